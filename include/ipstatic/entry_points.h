@@ -1,0 +1,62 @@
+// The functions that a host finds by name and calls. Each runs to completion on the caller's thread and keeps nothing;
+// requests on separate contexts and trees may run in parallel.
+#pragma once
+
+#include "ipstatic/platform.h"
+#include "ipstatic/results.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+#pragma GCC visibility push(default)
+
+// Walks `node` and writes its translation to `output` through the host. The context must have a request with its
+// operation record; a null context aborts the process.
+typedef kerrno ymap_entry_point(yfw_map_ctx* ctx, const struct kidl_yfw_datatree* node,
+                                struct kidl_yfw_datatree* output);
+
+// ---- Native to IETF ----
+
+// Takes "router-static", and only reads it.
+ymap_entry_point ymap_ji_ietf_static_kelvarotarqjwipstaticcfg_lvla_routerstatic;
+
+// ---- IETF to native ----
+//
+// There is one entry point for each node that the two modules augment. The input must be writable in spite of the
+// const: keys are marked, and a node is changed for as long as a second pass expands it.
+
+// The host keeps an entry of this list current. Its "name" and "type" decide where routes go: no type means the
+// default VRF, and a type other than these two means nowhere.
+static const char* const YMAP_INSTANCE_LIST = "/routing/routing-instance";
+static const char* const YMAP_DEFAULT_INSTANCE_TYPE = "default-routing-instance";
+static const char* const YMAP_VRF_INSTANCE_TYPE = "vrf-routing-instance";
+
+// Take "ipv4" and "ipv6". In a read or a delete, a childless node of another module stands for all routes of the
+// family: hand a bare "static-routes" to both, but never one family's container to the other's entry point.
+ymap_entry_point ymap_ij_ietf_static_ietfipv4unicastrouting_augment_lvla_static_routes;
+ymap_entry_point ymap_ij_ietf_static_ietfipv6unicastrouting_augment_lvla_static_routes;
+
+// The others check their node and write nothing. These take "destination-prefix":
+ymap_entry_point ymap_ij_ietf_static_ietfipv4unicastrouting_augment_lvla_route;
+ymap_entry_point ymap_ij_ietf_static_ietfipv4unicastrouting_augment_lvlb_route;
+ymap_entry_point ymap_ij_ietf_static_ietfipv6unicastrouting_augment_lvla_route;
+ymap_entry_point ymap_ij_ietf_static_ietfipv6unicastrouting_augment_lvlb_route;
+
+// "next-hop-address":
+ymap_entry_point ymap_ij_ietf_static_ietfipv4unicastrouting_augment_lvla_simple_next_hop;
+ymap_entry_point ymap_ij_ietf_static_ietfipv4unicastrouting_augment_lvlb_simple_next_hop;
+ymap_entry_point ymap_ij_ietf_static_ietfipv6unicastrouting_augment_lvla_simple_next_hop;
+ymap_entry_point ymap_ij_ietf_static_ietfipv6unicastrouting_augment_lvlb_simple_next_hop;
+
+// "address":
+ymap_entry_point ymap_ij_ietf_static_ietfipv4unicastrouting_augment_lvla_destination_address;
+ymap_entry_point ymap_ij_ietf_static_ietfipv6unicastrouting_augment_lvla_destination_address;
+
+// "ipv6-router-advertisements", of interface state and of interface configuration:
+ymap_entry_point ymap_ij_ietf_static_ietfipv6unicastrouting_augment_lvla_ipv6;
+ymap_entry_point ymap_ij_ietf_static_ietfipv6unicastrouting_augment_lvlb_ipv6;
+
+#pragma GCC visibility pop
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,146 @@
+// The platform as the library sees it. The functions declared here stay undefined in the library: the process that
+// loads it supplies them. Texts passed to them may live on the caller's stack, so a host copies what it keeps.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The result of every call: 0 is success.
+typedef uint32_t kerrno;
+
+// ---- Records. A host that needs more state wraps them. ----
+
+// Edit operations. A second pass shows a deleted node as removed for as long as it expands that node.
+enum { YFW_EDIT_DELETE = 3, YFW_EDIT_REMOVE = 4 };
+
+// Bits of a node's flags word. The library sets EXPANDED and KEY, and never clears them.
+enum {
+  YFW_NODE_KEY_HAS_VALUE = 0x2,  // Set by the host on a key leaf that carries a value.
+  YFW_NODE_EXPANDED = 0x10,      // The node's delete was expanded.
+  YFW_NODE_HAS_SUBTREES = 0x40,  // Without it the node is childless, whatever its array and count hold.
+  YFW_NODE_KEY = 0x200,          // The node was taken as a list's key.
+};
+
+struct kidl_yfw_datatree {
+  const char* tag;
+  const char* value;
+  const char* namespace_uri;
+  uint32_t edit_operation;
+  struct kidl_yfw_datatree* children;
+  uint32_t child_count;
+  uint8_t key_mark;  // Set to 1 together with YFW_NODE_KEY.
+  uint32_t flags;
+};
+
+// Request codes. Every code but the two reads is an edit.
+enum { YFW_REQUEST_READ = 0, YFW_REQUEST_EDIT = 1, YFW_REQUEST_READ_STATE = 10 };
+
+// One bit for each request code under which a list entry must have its key.
+enum { YFW_REQUESTS_WITH_MANDATORY_KEYS = 1 << YFW_REQUEST_EDIT | 1 << 8 | 1 << 15 };
+
+struct yfw_operation {
+  uint32_t code;
+};
+
+// Pass markers: how far the IETF list walk is with a deleted entry.
+enum { YFW_PASS_NONE = 0, YFW_PASS_EXPANDING_DELETE = 1, YFW_PASS_KEY_ONLY_DELETE = 2 };
+
+struct yfw_request {
+  struct yfw_operation* operation;
+  char* error_tag;            // The tag of the node last refused: a yfw_strdup copy, or null.
+  uint8_t output_list_count;  // Rises when yfw_add_to_output_list_ctx takes effect.
+  uint32_t pass_marker;
+  uint32_t once;  // 1 during a second pass, in which nothing more is pushed on the node hierarchy.
+};
+
+typedef struct yfw_map_ctx {
+  struct yfw_request* request;
+  uint32_t debug_filter;  // The library only hands its address to yfw_debug_should_log.
+  void* error_log;
+  void* trace_log;
+  void* light_trace;
+  uint32_t light_trace_on;
+  uint32_t key_entry_operation;  // Written after an IETF list handler: an expanded entry's edit operation, else 0.
+} yfw_map_ctx;
+
+typedef kerrno (*yfw_itree_callback)(yfw_map_ctx* ctx, struct kidl_yfw_datatree* node, struct kidl_yfw_datatree* output,
+                                     int zero);
+
+// A record of the input-tree stack. The nodes of one that the host pushes while an IETF list handler runs are walked
+// in place of the entry, each after the callback, if any, has seen it.
+struct yfw_itree_record {
+  struct kidl_yfw_datatree* nodes;
+  uint32_t count;
+  yfw_itree_callback callback;
+};
+
+// ---- The mapping framework ----
+
+// Adds the node at a keyless absolute path to the output. `source` is the input node that the write serves, or null.
+kerrno yfw_map_datatree_add_path_flagged(yfw_map_ctx* ctx, struct kidl_yfw_datatree* output, const char* path,
+                                         const char* namespace_uri, const char* value,
+                                         const struct kidl_yfw_datatree* source, int zero, int names_entry,
+                                         int in_route);
+
+enum { YFW_HIERARCHY_CONTAINER = 1, YFW_HIERARCHY_LIST_ENTRY = 2 };
+
+void yfw_map_add_to_node_hierarchy(yfw_map_ctx* ctx, const struct kidl_yfw_datatree* node, int kind);
+void yfw_map_remove_from_node_hierarchy(yfw_map_ctx* ctx, const struct kidl_yfw_datatree* node);
+
+// Makes the node being walked the current entry of a list. Each list has a current entry of its own.
+kerrno yfw_map_update_current_list_node(yfw_map_ctx* ctx, const char* list_path);
+
+// Points `*value` at a leaf's value in a list's current entry, or leaves it alone if there is none.
+void yfw_map_get_node_info(yfw_map_ctx* ctx, const char* list_path, const char* leaf, const char** value);
+
+// A native list entry is registered while its children are walked.
+void yfw_add_to_output_list_ctx(yfw_map_ctx* ctx, const struct kidl_yfw_datatree* entry,
+                                struct kidl_yfw_datatree* output);
+void yfw_remove_from_output_list_ctx(yfw_map_ctx* ctx, const struct kidl_yfw_datatree* entry,
+                                     struct kidl_yfw_datatree* output);
+
+// Compares (a node's tag, a schema tag) or (a module's namespace, a node's namespace). Only the last can be null.
+int yfw_map_do_these_match(const char* left, const char* right);
+
+int yfw_map_is_request_add(yfw_map_ctx* ctx, const struct kidl_yfw_datatree* node);
+int yfw_map_is_request_delete(const struct kidl_yfw_datatree* node);
+
+void yfw_map_util_itree_stack_push(yfw_map_ctx* ctx, struct kidl_yfw_datatree* nodes, uint32_t count,
+                                   yfw_itree_callback callback);
+void yfw_map_util_itree_stack_pop(yfw_map_ctx* ctx);
+uint16_t yfw_map_util_itree_stack_size(yfw_map_ctx* ctx);
+void yfw_map_util_itree_stack_peak(yfw_map_ctx* ctx, struct yfw_itree_record** top);
+
+// Called once, at the point where a request is refused.
+void yfw_oc_error_path(yfw_map_ctx* ctx);
+
+// ---- Logs and texts ----
+
+enum { YFW_LOG_ERROR = 0, YFW_LOG_TRACE = 3 };
+
+int yfw_debug_should_log(uint32_t* debug_filter, int level);
+
+// Writes a debug-log line. `slot` belongs to the calling log site, starts at -1, and is the filter's to rewrite.
+void _jos_dt_log_filter_adv(void* log, uintptr_t, uintptr_t, uintptr_t, uintptr_t, uintptr_t, int32_t* slot,
+                            const char* format, ...);
+
+uint32_t ret_nc_yfw_trace_index_incr(void);
+
+// Appends a line to the light-weight trace. The line is plain text, not a format.
+void _lstrace(void* light_trace, uint64_t level_word, const char* line);
+
+void jw_syslog(int level, const char* format, ...);
+
+char* yfw_strdup(const char* text, const char* owner);
+void jos_named_free(char* text);
+
+// Appends as much of `text` as fits a buffer of `size` bytes, terminator included.
+void __strcat_to_buf(size_t size, char* buffer, const char* text);
+
+#ifdef __cplusplus
+}
+#endif

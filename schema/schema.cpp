@@ -1,0 +1,58 @@
+#include "schema/schema.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace ipstatic::schema {
+
+Node leaf(std::string tag) { return {.kind = Kind::leaf, .tag = std::move(tag)}; }
+
+Nodes leaves(const std::vector<std::string>& tags) { return leaves_of_case({}, tags); }
+
+Nodes leaves_of_case(const std::string& choice_case, const std::vector<std::string>& tags) {
+  Nodes nodes;
+  for (const std::string& tag : tags) nodes.emplace_back(leaf(tag)).choice_case = choice_case;
+  return nodes;
+}
+
+Node container(std::string tag, Nodes children) {
+  return {.kind = Kind::container, .tag = std::move(tag), .children = std::move(children)};
+}
+
+Node list(std::string tag, const std::vector<std::string>& keys, const Nodes& other_children) {
+  return {
+      .kind = Kind::list, .tag = std::move(tag), .children = leaves(keys) + other_children, .key_count = keys.size()};
+}
+
+Nodes operator+(Nodes first, const Nodes& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+void bind_handler(Node& from, std::string_view path, Handler handler, std::string family) {
+  Node* node = &from;
+  for (const std::string_view tag : split_path(path)) {
+    node = const_cast<Node*>(find_child(*node, tag));
+    if (node == nullptr) throw std::invalid_argument("no node " + std::string(path) + " below " + from.tag);
+  }
+  node->handler = handler;
+  node->family = std::move(family);
+}
+
+const Node* find_child(const Node& parent, std::string_view tag) {
+  const auto found = std::ranges::find(parent.children, tag, &Node::tag);
+  return found == parent.children.end() ? nullptr : &*found;
+}
+
+std::vector<std::string_view> split_path(std::string_view path) {
+  std::vector<std::string_view> tags;
+  for (std::size_t start = 0; start < path.size();) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    if (end > start) tags.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return tags;
+}
+
+}  // namespace ipstatic::schema

@@ -1,0 +1,83 @@
+// The YANG models as data. The generator makes the library's tables from them; the host reads their lists and keys.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ipstatic::schema {
+
+enum class Kind { container, list, leaf };
+
+// What a node's generated handler does: only trace, call the node's hook, or apply one of the shared mapping rules.
+enum class Handler { plain, hook, route, next_hop, outgoing_interface };
+
+struct Node {
+  Kind kind = Kind::leaf;
+  std::string tag{};
+  std::vector<Node> children{};  // In the order in which tags are tested; a list's keys come first.
+  std::size_t key_count = 0;
+  std::string choice_case{};    // The case of a choice that a leaf stands in.
+  std::string namespace_uri{};  // Only on the root of a document, and where a node's module is not its parent's.
+
+  Handler handler = Handler::plain;
+  std::string family{};                 // The address family that a mapping rule is applied to.
+  bool expands_despite_leaves = false;  // An entry gets its key-only second pass even after other leaves were walked.
+
+  std::string name{};  // Computed: see names.h.
+};
+
+using Nodes = std::vector<Node>;
+
+enum class Data { configuration, state };
+
+// The subtree that one entry point receives.
+struct Tree {
+  std::string augmented;  // The node of another module that it is added to, if any; a whole path if lists lie below.
+  Data data;
+  Node top;
+  std::string name{};  // Computed: see names.h.
+};
+
+enum class Side { ietf, native };
+
+struct Model {
+  std::string module;
+  std::string namespace_uri;
+  Side side;
+  std::vector<Tree> trees;
+};
+
+const Model& native_model();
+const Model& ipv4_model();
+const Model& ipv6_model();
+
+// The module that the two IETF models augment. The library writes to it but never walks it.
+inline constexpr std::string_view routing_namespace = "urn:ietf:params:xml:ns:yang:ietf-routing";
+
+// The root of a whole document of either side; for "routing", as far as it leads to static routes.
+const Node& document(Side side);
+
+// The tree that an IETF model adds to "static-routes".
+const Tree& static_routes_of(const Model& model);
+
+// ---- The notation of the models ----
+
+Node leaf(std::string tag);
+Nodes leaves(const std::vector<std::string>& tags);
+Nodes leaves_of_case(const std::string& choice_case, const std::vector<std::string>& tags);
+Node container(std::string tag, Nodes children);
+Node list(std::string tag, const std::vector<std::string>& keys, const Nodes& other_children);
+Nodes operator+(Nodes first, const Nodes& second);
+
+// Gives the node at `path` below `from` a handler that maps. Throws if the path names no node.
+void bind_handler(Node& from, std::string_view path, Handler handler, std::string family = {});
+
+// The child with this tag, or null.
+const Node* find_child(const Node& parent, std::string_view tag);
+
+// The tags of a path such as "/a/b" or "a/b".
+std::vector<std::string_view> split_path(std::string_view path);
+
+}  // namespace ipstatic::schema

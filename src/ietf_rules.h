@@ -1,0 +1,122 @@
+// The rules that map IETF routes to native ones. Each serves both address families; what differs between the two stands
+// in the Family record of each one's _man file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "namespaces.h"
+#include "writes.h"
+
+// One candidate native path for an IETF node.
+struct xpath_list_type_t {
+  ipstatic::Path path;
+  ipstatic::FixedText<70> namespace_uri;
+  const char* (*get_value)(const ipstatic::Node* node);
+  std::int32_t enable;  // Set to 1 by a route condition, on a handler's working copy.
+  std::int32_t flag;    // The third add flag of the write.
+  ipstatic::FixedText<8> text;
+};
+
+namespace ipstatic::ietf {
+
+// Enables those of the first `count` candidates that apply to the current routing instance. Only the route
+// handlers look at its result.
+using RouteCondition = kerrno(yfw_map_ctx* ctx, std::int32_t count, xpath_list_type_t* candidates);
+
+enum class Order { vrf_first, default_vrf_first };
+
+// A candidate for each scope, then an end record. Where both candidates apply, they are written in this order.
+struct CandidateTable {
+  std::array<xpath_list_type_t, 3> records;
+  Order order;
+  RouteCondition* condition;
+};
+
+// A native path in each of the two scopes.
+struct ScopedPath {
+  Path in_default_vrf;
+  Path in_vrf;
+
+  constexpr ScopedPath operator/(std::string_view step) const { return {in_default_vrf / step, in_vrf / step}; }
+};
+
+inline constexpr ScopedPath scopes{"/router-static/default-vrf", "/router-static/vrfs/vrf"};
+
+// The native nodes that the routes of one family are written to.
+struct NativeRoute {
+  std::string_view family;
+  ScopedPath entry = scopes / "address-family" / family / "vrf-unicast/vrf-prefixes/vrf-prefix";
+  ScopedPath prefix = entry / "prefix";
+  ScopedPath prefix_length = entry / "prefix-length";
+  ScopedPath vrf_route = entry / "vrf-route";
+  ScopedPath next_hop_table = vrf_route / "vrf-next-hop-table";
+  ScopedPath interface_name = next_hop_table / "vrf-next-hop-interface-name/interface-name";
+  ScopedPath next_hop_address = next_hop_table / "vrf-next-hop-next-hop-address/next-hop-address";
+};
+
+const char* value_of(const Node* node);
+
+constexpr xpath_list_type_t candidate(const Path& path) { return {path, native_namespace, value_of, 0, 0, "NULL"}; }
+
+constexpr CandidateTable candidate_table(const ScopedPath& path, Order order, RouteCondition* condition,
+                                         const char* end_text = "None") {
+  const bool vrf_first = order == Order::vrf_first;
+  return {{candidate(vrf_first ? path.in_vrf : path.in_default_vrf),
+           candidate(vrf_first ? path.in_default_vrf : path.in_vrf),
+           {"NULL", "NULL", value_of, 0, 0, end_text}},
+          order,
+          condition};
+}
+
+struct Family {
+  const NativeRoute& native;
+  CandidateTable route;
+  CandidateTable next_hop;
+  CandidateTable outgoing_interface;
+  bool prefix_goes_to_system_log;
+  bool untyped_read_names_prefix_in_both_scopes;
+  bool read_keeps_interface_value;
+};
+
+extern const Family ipv4;
+extern const Family ipv6;
+
+// ---- The bodies of the hand-written functions. Each returns the result of its first failed write, or 0. ----
+
+// "ipv4" or "ipv6" names the default VRF, or the VRF of the routing instance's name.
+kerrno map_scope(yfw_map_ctx* ctx, const Node* node, Node* output, Function<FrameSlots> self);
+
+// "destination-prefix" becomes "prefix" and "prefix-length".
+kerrno map_destination_prefix(yfw_map_ctx* ctx, const Node* node, Node* output, Function<FrameSlots> self,
+                              const Family& family);
+
+kerrno map_next_hop_address(yfw_map_ctx* ctx, const Node* node, Node* output, Function<FrameSlots> self,
+                            const Family& family);
+
+struct ConditionSlots {
+  FilterSlot start, end;
+};
+
+kerrno enable_candidates(yfw_map_ctx* ctx, std::int32_t count, xpath_list_type_t* candidates,
+                         Function<ConditionSlots> self, Order order);
+
+// ---- The bodies of the generated handlers that write the enabled candidates of a table ----
+
+using NextHopSlots = FrameSlots;
+
+kerrno map_route(yfw_map_ctx* ctx, const Node* node, Node* output, Function<FrameSlots> self, const Family& family);
+kerrno map_next_hop(yfw_map_ctx* ctx, const Node* node, Node* output, Function<NextHopSlots> self,
+                    const Family& family);
+kerrno map_outgoing_interface(yfw_map_ctx* ctx, const Node* node, Node* output, Function<FrameSlots> self,
+                              const Family& family);
+
+}  // namespace ipstatic::ietf
+
+extern "C" {
+#pragma GCC visibility push(default)
+ipstatic::ietf::RouteCondition yfw_map_ipv4_route_condition, yfw_map_ipv4_next_hop_condition,
+    yfw_map_ipv4_outgoing_interface_condition, yfw_map_ipv6_route_condition, yfw_map_ipv6_next_hop_condition,
+    yfw_map_ipv6_outgoing_interface_condition;
+#pragma GCC visibility pop
+}

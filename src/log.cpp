@@ -1,0 +1,23 @@
+#include "log.h"
+
+#include <array>
+#include <cstdio>
+
+namespace ipstatic {
+
+void write_debug_line(yfw_map_ctx* ctx, const Message& message, FilterSlot& slot, const char* tag) {
+  void* const handle = message.level == YFW_LOG_ERROR ? ctx->error_log : ctx->trace_log;
+  _jos_dt_log_filter_adv(handle, 0, 0, 0, 0, 0, &slot.state, message.debug_format, ctx, tag);
+}
+
+void write_trace_line(yfw_map_ctx* ctx, const char* function, int line, const Message& message, const char* tag) {
+  constexpr std::uint64_t level_word = 0x10101000000;
+  constexpr std::size_t line_size = 250;  // A longer line is cut.
+
+  std::array<char, line_size> text;
+  std::snprintf(text.data(), text.size(), message.trace_format, ret_nc_yfw_trace_index_incr(), function, line, ctx,
+                tag);
+  _lstrace(ctx->light_trace, level_word, text.data());
+}
+
+}  // namespace ipstatic

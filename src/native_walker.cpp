@@ -1,0 +1,71 @@
+#include "native_walker.h"
+
+#include <cstdint>
+
+namespace ipstatic::native {
+namespace {
+
+// An entry's registration with the host's output lists. It is undone only if the host's counter rose when it was
+// made; a counter that wraps has not risen.
+class OutputListRegistration : ScopeGuard {
+ public:
+  OutputListRegistration(yfw_map_ctx* ctx, const Node& entry, Node* output)
+      : ctx_(ctx), entry_(entry), output_(output) {}
+  ~OutputListRegistration() {
+    if (took_effect_) yfw_remove_from_output_list_ctx(ctx_, &entry_, output_);
+  }
+
+  void make() {
+    const std::uint8_t before = ctx_->request->output_list_count;
+    yfw_add_to_output_list_ctx(ctx_, &entry_, output_);
+    took_effect_ = before < ctx_->request->output_list_count;
+  }
+
+ private:
+  yfw_map_ctx* ctx_;
+  const Node& entry_;
+  Node* output_;
+  bool took_effect_ = false;
+};
+
+kerrno dispatch_children(const auto& parent, yfw_map_ctx* ctx, std::span<Node> children, Node* output) {
+  return walk_children(ctx, parent.self, children, [&](const Node& child) {
+    if (const Child* known = find_schema_child(parent.children, child)) return walk(*known, ctx, &child, output);
+    if (is_foreign(parent.strangers, child)) return parent.strangers.stub(ctx, &child, output);
+    log(ctx, parent.self.name, message::ignoring_tag, parent.self.slots.unsupported_tag);
+    return YMAP_OK;
+  });
+}
+
+kerrno walk_contents(const Container& container, yfw_map_ctx* ctx, const Node& node, Node* output) {
+  const std::span children = children_of(node);
+  const OnHierarchy pushed(ctx, node, YFW_HIERARCHY_CONTAINER);
+  const kerrno result = container.handler(ctx, &node, static_cast<unsigned>(children.size()), output);
+  return result == YMAP_OK ? dispatch_children(container, ctx, children, output) : result;
+}
+
+kerrno walk_contents(const List& list, yfw_map_ctx* ctx, const Node& entry, Node* output) {
+  const std::span children = children_of(entry);
+  if (children.empty()) log(ctx, list.self.name, message::no_keys, list.self.slots.no_keys);
+
+  OutputListRegistration registration(ctx, entry, output);  // Declared first: the host expects it undone after the pop.
+  const OnHierarchy pushed(ctx, entry, YFW_HIERARCHY_LIST_ENTRY);
+  kerrno result = yfw_map_update_current_list_node(ctx, list.path);
+  if (result == YMAP_OK) result = list.handler(ctx, &entry, output);
+  registration.make();
+  return result == YMAP_OK ? dispatch_children(list, ctx, children, output) : result;
+}
+
+}  // namespace
+
+kerrno walk(const Container& container, yfw_map_ctx* ctx, const Node* node, Node* output) {
+  if (const kerrno failure = enter_parent(ctx, node, output, container.self)) return failure;
+  return leave(ctx, container.self, walk_contents(container, ctx, *node, output));
+}
+
+kerrno walk(const List& list, yfw_map_ctx* ctx, const Node* entry, Node* output) {
+  if (const kerrno failure = enter_parent(ctx, entry, output, list.self)) return failure;
+  return leave(ctx, list.self, walk_contents(list, ctx, *entry, output));
+}
+
+}  // namespace ipstatic::native
