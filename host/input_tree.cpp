@@ -1,0 +1,79 @@
+#include "host/input_tree.h"
+
+#include <cstring>
+#include <memory>
+
+namespace ipstatic::host {
+namespace {
+
+// Copies a text, with its terminator, behind `headroom` unused bytes.
+char* copy_behind(std::pmr::memory_resource& memory, std::size_t headroom, std::string_view text) {
+  char* const copy = static_cast<char*>(memory.allocate(headroom + text.size() + 1, 1)) + headroom;
+  copy[text.copy(copy, text.size())] = '\0';
+  return copy;
+}
+
+}  // namespace
+
+std::span<Node> children_of(const Node& node) {
+  if ((node.flags & YFW_NODE_HAS_SUBTREES) == 0 || node.children == nullptr) return {};
+  return {node.children, node.child_count};
+}
+
+bool same_text(const char* left, const char* right) {
+  return left != nullptr && right != nullptr && std::strcmp(left, right) == 0;
+}
+
+const char* leaf_value(const Node& parent, const char* tag) {
+  for (const Node& child : children_of(parent)) {
+    if (same_text(child.tag, tag) && same_text(child.namespace_uri, parent.namespace_uri)) return child.value;
+  }
+  return nullptr;
+}
+
+const char* copy_text(std::pmr::memory_resource& memory, std::string_view text) { return copy_behind(memory, 0, text); }
+
+// A node has no room for its line, and as part of an array cannot be wrapped: the line is kept just before its tag.
+void TreeBuilder::open(std::string_view tag, const char* namespace_uri, std::uint32_t edit_operation, unsigned line) {
+  char* const own_tag = copy_behind(memory_, sizeof line, tag);
+  std::memcpy(own_tag - sizeof line, &line, sizeof line);
+
+  open_.push_back(pending_.size());
+  Node& node = pending_.emplace_back();
+  node.tag = own_tag;
+  node.namespace_uri = namespace_uri;
+  node.edit_operation = edit_operation;
+}
+
+unsigned TreeBuilder::line_of(const Node& node) {
+  unsigned line = 0;
+  std::memcpy(&line, node.tag - sizeof line, sizeof line);
+  return line;
+}
+
+Node& TreeBuilder::close(std::optional<std::string_view> value) {
+  const std::size_t index = open_.back();
+  open_.pop_back();
+  Node& node = pending_[index];
+  if (value) {
+    node.value = copy_text(memory_, *value);
+    node.flags |= YFW_NODE_KEY_HAS_VALUE;  // On any leaf: the library looks at it on keys only.
+  }
+  if (const auto children = std::span(pending_).subspan(index + 1); !children.empty()) {
+    node.children = store(children);
+    node.child_count = static_cast<std::uint32_t>(children.size());
+    node.flags |= YFW_NODE_HAS_SUBTREES;
+    pending_.resize(index + 1);
+  }
+  return node;
+}
+
+Node& TreeBuilder::finish() { return *store(pending_); }
+
+Node* TreeBuilder::store(std::span<const Node> nodes) {
+  Node* const copy = std::pmr::polymorphic_allocator<Node>(&memory_).allocate(nodes.size());
+  std::uninitialized_copy(nodes.begin(), nodes.end(), copy);
+  return copy;
+}
+
+}  // namespace ipstatic::host
