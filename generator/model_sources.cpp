@@ -1,6 +1,7 @@
 #include "generator/model_sources.h"
 
 #include <map>
+#include <span>
 #include <string_view>
 
 #include "schema/names.h"
@@ -75,8 +76,8 @@ kerrno @function@(
 
 constexpr std::string_view walker_table = R"(
 // @path@
-constinit @type@::Slots @table@_slots;
-@children@constexpr @type@ @table@{
+constinit @type@Slots @table@_slots;
+@children@constexpr @type@@arguments@ @table@{
     .self = {"@function@", @table@_slots},
 @fields@};
 )";
@@ -97,12 +98,9 @@ std::string field(const std::string& name, const std::string& value) { return " 
 
 std::string quoted(const std::string& text) { return '"' + text + '"'; }
 
-std::string child_row(const Node& node) { return "{" + quoted(node.tag) + ", &" + node.name + "}"; }
-
-std::string children_table(const Node& parent) {
-  if (parent.kind == Kind::leaf) return {};
-  std::string text = "constexpr Child " + parent.name + "_children[] = {\n";
-  for (const Node& child : parent.children) text += "    " + child_row(child) + ",\n";
+std::string children_table(const std::string& table, std::span<const Node> children) {
+  std::string text = "constexpr std::tuple " + table + "_children{\n";
+  for (const Node& child : children) text += "    Child{" + quoted(child.tag) + ", " + child.name + "},\n";
   return text + "};\n";
 }
 
@@ -150,18 +148,25 @@ class Generator {
     add_handler(node, path);
     if (node.kind != Kind::leaf) add_stub(node.name, path);
     for (const Node& child : node.children) add_node(tree, child, path);
+    add_table(table_type(node), node.name, schema::walker_name(model_, node), path, node.children,
+              walker_fields(tree, node, path));
+  }
+
+  void add_table(const std::string& type, const std::string& table, const std::string& function,
+                 const std::string& path, std::span<const Node> children, const std::string& fields) {
     tables_ += fill(walker_table, {{"path", path},
-                                   {"type", table_type(node)},
-                                   {"table", node.name},
-                                   {"function", schema::walker_name(model_, node)},
-                                   {"children", children_table(node)},
-                                   {"fields", walker_fields(tree, node, path)}});
+                                   {"type", type},
+                                   {"arguments", children.empty() ? "" : "<decltype(" + table + "_children)>"},
+                                   {"table", table},
+                                   {"function", function},
+                                   {"children", children.empty() ? "" : children_table(table, children)},
+                                   {"fields", fields}});
   }
 
   [[nodiscard]] std::string walker_fields(const schema::Tree& tree, const Node& node, const std::string& path) const {
     std::string text = field("handler", schema::handler_name(model_, node));
     if (node.kind == Kind::leaf) return text;
-    text += field("children", node.name + "_children") + strangers_field(node.name);
+    text += dispatch_fields(node.name);
     if (node.kind == Kind::list) text += field("path", quoted(path));
     if (ietf_) text += data_field(tree);
     if (ietf_ && node.kind == Kind::list) {
@@ -171,8 +176,9 @@ class Generator {
     return text;
   }
 
-  [[nodiscard]] std::string strangers_field(const std::string& owner) const {
-    return field("strangers", "{module_namespace, " + schema::stub_name(model_, owner) + "}");
+  [[nodiscard]] std::string dispatch_fields(const std::string& table) const {
+    return field("children", table + "_children") +
+           field("strangers", "{module_namespace, " + schema::stub_name(model_, table) + "}");
   }
 
   // A native entry point is the walker of its top node; an IETF one has a table and a stub of its own.
@@ -181,13 +187,8 @@ class Generator {
     const std::string& table = ietf_ ? tree.name : tree.top.name;
     if (ietf_) {
       add_stub(tree.name, tree.augmented);
-      const std::string fields = field("top", child_row(tree.top)) + strangers_field(tree.name) + data_field(tree);
-      tables_ += fill(walker_table, {{"path", tree.augmented},
-                                     {"type", "EntryPoint"},
-                                     {"table", table},
-                                     {"function", function},
-                                     {"children", ""},
-                                     {"fields", fields}});
+      add_table("EntryPoint", table, function, tree.augmented, {&tree.top, 1},
+                dispatch_fields(table) + data_field(tree));
     }
     parser_functions_ += fill(entry_point_function, {{"function", function}, {"table", table}});
   }
@@ -219,7 +220,7 @@ class Generator {
       case Handler::plain:
         break;
     }
-    if (node.kind == Kind::list) return {.name = "only_trace_end", .slots = "FilterSlot"};
+    if (node.kind == Kind::list) return {.name = "only_trace_end", .slots = "EndSlot"};
     return {.name = ietf_ && node.kind == Kind::leaf ? "report_untranslated" : "only_trace"};
   }
 

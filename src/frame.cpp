@@ -24,8 +24,8 @@ kerrno refuse_node(yfw_map_ctx* ctx, const Node& node, kerrno code) {
   return refuse(ctx, code);
 }
 
-kerrno refuse_arguments(yfw_map_ctx* ctx, const char* function, FrameSlots& slots) {
-  log(ctx, function, message::invalid_arguments, slots.invalid_arguments);
+kerrno refuse_arguments(yfw_map_ctx* ctx, Function<FrameSlots> self) {
+  log(ctx, self, &FrameSlots::invalid_arguments, message::invalid_arguments);
   return refuse(ctx, YMAP_INVALID_ARGUMENTS);
 }
 

@@ -9,18 +9,19 @@ namespace ipstatic {
 
 using Node = kidl_yfw_datatree;
 
-// One template serves many functions. This tells it which one it is running as.
-template <typename Slots>
-struct Function {
-  const char* name;
-  Slots& slots;
+struct EndSlot {
+  FilterSlot end;
 };
 
-struct FrameSlots {
-  FilterSlot start, invalid_arguments, end;
+struct StartEndSlots : EndSlot {
+  FilterSlot start;
 };
 
-[[noreturn, gnu::cold]] void abort_on_null_context(const char* function, const char* file, int line);
+struct FrameSlots : StartEndSlots {
+  FilterSlot invalid_arguments;
+};
+
+[[noreturn]] void abort_on_null_context(const char* function, const char* file, int line);
 
 // Unlike assert(), this stays in release builds and names the function that the template is running as.
 inline void assert_context(const yfw_map_ctx* ctx, const char* function, const char* file = __builtin_FILE(),
@@ -29,29 +30,30 @@ inline void assert_context(const yfw_map_ctx* ctx, const char* function, const c
 }
 
 // Reports a refusal to the host and returns its code.
-[[gnu::cold]] kerrno refuse(yfw_map_ctx* ctx, kerrno code);
+kerrno refuse(yfw_map_ctx* ctx, kerrno code);
 
 // The same, after making the node's tag the request's error tag.
-[[gnu::cold]] kerrno refuse_node(yfw_map_ctx* ctx, const Node& node, kerrno code);
+kerrno refuse_node(yfw_map_ctx* ctx, const Node& node, kerrno code);
 
 // The way out for bad arguments. It traces no "End".
-[[gnu::cold]] kerrno refuse_arguments(yfw_map_ctx* ctx, const char* function, FrameSlots& slots);
+kerrno refuse_arguments(yfw_map_ctx* ctx, Function<FrameSlots> self);
 
 // Opens the frame. If it returns false the arguments were refused, and the caller returns YMAP_INVALID_ARGUMENTS.
 template <typename Slots>
 [[nodiscard, gnu::always_inline]] inline bool enter(yfw_map_ctx* ctx, const Node* node, const Node* output,
-                                                    Function<Slots> self) {
+                                                    const Function<Slots>& self) {
   assert_context(ctx, self.name);
-  log(ctx, self.name, message::start, self.slots.start);
-  if (node != nullptr && output != nullptr) return true;
-  refuse_arguments(ctx, self.name, self.slots);
+  log(ctx, self, &StartEndSlots::start, message::start);
+  if (node != nullptr && output != nullptr) [[likely]]
+    return true;
+  refuse_arguments(ctx, {self.name, self.slots});
   return false;
 }
 
 // Closes the frame and passes the result on.
 template <typename Slots>
-[[gnu::always_inline]] inline kerrno leave(yfw_map_ctx* ctx, Function<Slots> self, kerrno result) {
-  log(ctx, self.name, message::end, self.slots.end);
+[[gnu::always_inline]] inline kerrno leave(yfw_map_ctx* ctx, const Function<Slots>& self, kerrno result) {
+  log(ctx, self, &EndSlot::end, message::end);
   return result;
 }
 

@@ -9,9 +9,9 @@ kerrno only_trace(yfw_map_ctx* ctx, const Node* node, Node* output, Function<Fra
   return leave(ctx, self, YMAP_OK);
 }
 
-kerrno only_trace_end(yfw_map_ctx* ctx, const Node* /*node*/, Node* /*output*/, Function<FilterSlot> self) {
+kerrno only_trace_end(yfw_map_ctx* ctx, const Node* /*node*/, Node* /*output*/, Function<EndSlot> self) {
   assert_context(ctx, self.name);
-  log(ctx, self.name, message::end, self.slots);
+  log(ctx, self, &EndSlot::end, message::end);
   return YMAP_OK;
 }
 

@@ -14,7 +14,7 @@ using ContainerHandler = kerrno(yfw_map_ctx* ctx, const Node* node, unsigned chi
 kerrno only_trace(yfw_map_ctx* ctx, const Node* node, Node* output, Function<FrameSlots> self);
 
 // Lists. It traces no "Start" and checks no arguments.
-kerrno only_trace_end(yfw_map_ctx* ctx, const Node* node, Node* output, Function<FilterSlot> self);
+kerrno only_trace_end(yfw_map_ctx* ctx, const Node* node, Node* output, Function<EndSlot> self);
 
 // IETF leaves: returns YMAP_UNTRANSLATED_LEAF.
 kerrno report_untranslated(yfw_map_ctx* ctx, const Node* node, Node* output, Function<FrameSlots> self);

@@ -94,12 +94,8 @@ kerrno map_destination_prefix(yfw_map_ctx* ctx, const Node* node, Node* output, 
 kerrno map_next_hop_address(yfw_map_ctx* ctx, const Node* node, Node* output, Function<FrameSlots> self,
                             const Family& family);
 
-struct ConditionSlots {
-  FilterSlot start, end;
-};
-
 kerrno enable_candidates(yfw_map_ctx* ctx, std::int32_t count, xpath_list_type_t* candidates,
-                         Function<ConditionSlots> self, Order order);
+                         Function<StartEndSlots> self, Order order);
 
 // ---- The bodies of the generated handlers that write the enabled candidates of a table ----
 

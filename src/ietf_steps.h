@@ -1,9 +1,18 @@
 // The steps that IETF entry points, containers and lists have in common.
+//
+// A read or a delete that names a node without its children means all of them. Such a node gets a second pass: the
+// walkers of all its schema children are called with the node itself, then its stub. Their results do not count.
 #pragma once
 
-#include "ietf_walker.h"
+#include <cstdint>
+#include <optional>
+
+#include "walker.h"
 
 namespace ipstatic::ietf {
+
+// State data is walked only in a read of state.
+enum class Data { configuration, state };
 
 inline bool is_requested(Data data, const yfw_map_ctx* ctx) { return data == Data::configuration || reads_state(ctx); }
 
@@ -49,26 +58,29 @@ class ExpandedDelete : ScopeGuard {
 
 // The heart of a second pass: `node` takes the place of each of `children`, and then goes to the walker's stub, which
 // sees its own edit operation again.
-void expand(const auto& walker, std::span<const Child> children, yfw_map_ctx* ctx, Node& node, Node* output,
+void expand(const auto& walker, const auto& children, yfw_map_ctx* ctx, Node& node, Node* output,
             ExpandedDelete& expanded) {
   if (is_requested(walker.data, ctx)) {
-    for (const Child& child : children) walk(child, ctx, &node, output);
+    std::apply([&](const auto&... each) { (walk(each.walker, ctx, &node, output), ...); }, children);
   }
   expanded.restore();
   walker.strangers.stub(ctx, &node, output);
 }
 
-// The schema child that takes this node in this request, or null.
-const Child* find_accepted_child(const auto& walker, const yfw_map_ctx* ctx, const Node& node) {
-  const Child* const known = find_schema_child(walker.children, node);
-  return is_requested(walker.data, ctx) ? known : nullptr;
-}
-
 // A node that no schema child takes. One of the walker's own module is skipped in a read and refused in an edit.
 kerrno handle_stranger(const auto& walker, yfw_map_ctx* ctx, const Node& node, Node* output) {
   if (is_foreign(walker.strangers, node)) return walker.strangers.stub(ctx, &node, output);
-  log(ctx, walker.self.name, message::unsupported_tag, walker.self.slots.unsupported_tag);
+  log(ctx, walker.self, &ParentSlots::unsupported_tag, message::unsupported_tag);
   return is_read(ctx) ? YMAP_OK : refuse_node(ctx, node, YMAP_UNSUPPORTED_TAG);
+}
+
+// Hands a child to `walk_known`, with the schema child that takes it in this request, or treats it as a stranger.
+kerrno dispatch_child(const auto& walker, yfw_map_ctx* ctx, const Node& child, Node* output, auto walk_known) {
+  std::optional<kerrno> result;
+  visit_schema_child(walker.children, child, [&](const auto& known) {
+    if (is_requested(walker.data, ctx)) result = walk_known(known);
+  });
+  return result ? *result : handle_stranger(walker, ctx, child, output);
 }
 
 // Whether a childless container or entry gets a second pass.

@@ -1,55 +1,96 @@
-// The walk of the IETF models.
-//
-// A read or a delete that names a node without its children means all of them. Such a node gets a second pass: the
-// walkers of all its schema children are called with the node itself, then its stub. Their results do not count.
+// The walk of the IETF models: entry points and containers. Lists are in ietf_list_walker.h.
 #pragma once
 
-#include "walker.h"
+#include "ietf_list_walker.h"
+#include "ietf_steps.h"
 
 namespace ipstatic::ietf {
 
-// State data is walked only in a read of state.
-enum class Data { configuration, state };
+struct EntryPointSlots : ParentSlots {
+  FilterSlot end_after_missing_tag, processing_tag;
+};
 
-struct Container;
-struct List;
-using Child = SchemaChild<Container, List>;
-
+template <typename Children>
 struct EntryPoint {
-  struct Slots : ParentSlots {
-    FilterSlot end_after_missing_tag, processing_tag;
-  };
-  Function<Slots> self;
-  Child top;
+  Function<EntryPointSlots> self;
+  Children& children;  // The one node that it accepts.
   Strangers strangers;
   Data data;
 };
 
+using ContainerSlots = ParentSlots;
+
+template <typename Children>
 struct Container {
-  using Slots = ParentSlots;
-  Function<Slots> self;
+  Function<ContainerSlots> self;
   ContainerHandler* handler;
-  std::span<const Child> children;
+  Children& children;
   Strangers strangers;
   Data data;
 };
 
-struct List {
-  struct Slots : ParentSlots {
-    FilterSlot no_keys, no_mandatory_keys, end_after_no_keys, key_expected, empty_key, key_deleted;
-  };
-  Function<Slots> self;
-  Handler* handler;
-  std::span<const Child> children;  // The first is the one key.
-  Strangers strangers;
-  const char* path;
-  Data data;
-  Message key_expected;
-  bool expands_despite_leaves;  // Walking a child other than the key does not rule out the key-only second pass.
-};
+// Any childless node is expanded here, not only the accepted one: that is how a bare "static-routes" is read or
+// deleted. The accepted one has been expanded by its own walker already, so it is expanded twice.
+template <typename Children>
+void run_second_pass(const EntryPoint<Children>& entry_point, yfw_map_ctx* ctx, Node& node, Node* output) {
+  ExpandedDelete expanded(node, is_deleted(node));
+  if (entry_point.data == Data::state) expanded.restore();  // State data gets the mark, but keeps its operation.
+  expand(entry_point, entry_point.children, ctx, node, output, expanded);
+}
 
-kerrno walk(const EntryPoint& entry_point, yfw_map_ctx* ctx, const Node* node, Node* output);
-kerrno walk(const Container& container, yfw_map_ctx* ctx, Node* node, Node* output);
-kerrno walk(const List& list, yfw_map_ctx* ctx, Node* entry, Node* output);
+template <typename Children>
+kerrno walk_contents(const EntryPoint<Children>& entry_point, yfw_map_ctx* ctx, Node& node, Node* output) {
+  const bool childless = child_count(node) == 0;
+  log(ctx, entry_point.self, &EntryPointSlots::processing_tag, message::processing_tag, node.tag);
+
+  const auto& [top] = entry_point.children;
+  const kerrno result =
+      has_tag(node, top.tag) ? walk(top.walker, ctx, &node, output) : handle_stranger(entry_point, ctx, node, output);
+  if (childless && result == YMAP_OK && (is_read(ctx) || is_deleted(node))) {
+    run_second_pass(entry_point, ctx, node, output);
+  }
+  return result;
+}
+
+kerrno dispatch_children(const auto& container, yfw_map_ctx* ctx, std::span<Node> children, Node* output) {
+  return walk_children(ctx, container.self, children, [&](Node& child) {
+    return dispatch_child(container, ctx, child, output,
+                          [&](const auto& known) { return walk(known.walker, ctx, &child, output); });
+  });
+}
+
+template <typename Children>
+kerrno walk_contents(const Container<Children>& container, yfw_map_ctx* ctx, Node& node, Node* output) {
+  const std::span children = children_of(node);
+  const OnHierarchy pushed(ctx, node, YFW_HIERARCHY_CONTAINER, !in_second_pass(ctx));
+  const kerrno result = container.handler(ctx, &node, static_cast<unsigned>(children.size()), output);
+  if (!children.empty()) return result == YMAP_OK ? dispatch_children(container, ctx, children, output) : result;
+
+  if (stands_for_its_children(container.data, ctx, node)) {
+    const SecondPass pass(ctx);
+    ExpandedDelete expanded(node, container.data == Data::configuration && is_deleted(node));
+    expand(container, container.children, ctx, node, output, expanded);
+  }
+  return result;
+}
+
+template <typename Children>
+kerrno walk(const EntryPoint<Children>& entry_point, yfw_map_ctx* ctx, const Node* node, Node* output) {
+  if (const kerrno failure = enter_parent(ctx, node, output, entry_point.self)) return failure;
+  if (node->tag == nullptr) {
+    const kerrno failure = report_missing_tag(ctx, entry_point.self);
+    log(ctx, entry_point.self, &EntryPointSlots::end_after_missing_tag, message::end);
+    return failure;
+  }
+  // The host's signature says const, yet the host expects this direction to mark keys and expand nodes in place.
+  return leave(ctx, entry_point.self, walk_contents(entry_point, ctx, const_cast<Node&>(*node), output));
+}
+
+template <typename Children>
+[[gnu::flatten, gnu::noinline]] kerrno walk(const Container<Children>& container, yfw_map_ctx* ctx, Node* node,
+                                            Node* output) {
+  if (const kerrno failure = enter_parent(ctx, node, output, container.self)) return failure;
+  return leave(ctx, container.self, walk_contents(container, ctx, *node, output));
+}
 
 }  // namespace ipstatic::ietf

@@ -1,4 +1,4 @@
-// The two forms of log line. With both off, a message costs one call to the host and two tests.
+// The two forms of log line. With both off, a message costs one call to the host and one branch.
 #pragma once
 
 #include <cstdint>
@@ -44,15 +44,24 @@ inline constexpr Message key_deleted = YMAP_ERROR_MESSAGE("The key node should n
 
 }  // namespace message
 
-[[gnu::cold]] void write_debug_line(yfw_map_ctx* ctx, const Message& message, FilterSlot& slot, const char* tag);
-[[gnu::cold]] void write_trace_line(yfw_map_ctx* ctx, const char* function, int line, const Message& message,
-                                    const char* tag);
+// One template serves many functions. This tells it which one it is running as. `Slots` has a member for each log site.
+template <typename Slots>
+struct Function {
+  const char* name;
+  Slots& slots;
+};
 
-// Logs under the name of `function`. `tag` fills the message's "%s", if it has one.
-[[gnu::always_inline]] inline void log(yfw_map_ctx* ctx, const char* function, const Message& message, FilterSlot& slot,
-                                       const char* tag = nullptr, int line = __builtin_LINE()) {
-  if (yfw_debug_should_log(&ctx->debug_filter, message.level) != 0) write_debug_line(ctx, message, slot, tag);
-  if (ctx->light_trace_on != 0) write_trace_line(ctx, function, line, message, tag);
+void write_lines(yfw_map_ctx* ctx, const char* function, const Message& message, FilterSlot& slot, const char* tag,
+                 int line, bool to_debug_log);
+
+// Logs as `self`, from one of its log sites. `tag` fills the message's "%s", if it has one.
+template <typename Slots, typename Sites>
+[[gnu::always_inline]] inline void log(yfw_map_ctx* ctx, const Function<Slots>& self, FilterSlot Sites::*site,
+                                       const Message& message, const char* tag = nullptr, int line = __builtin_LINE()) {
+  const auto to_debug_log = static_cast<std::uint32_t>(yfw_debug_should_log(&ctx->debug_filter, message.level));
+  if ((to_debug_log | ctx->light_trace_on) != 0) [[unlikely]] {
+    write_lines(ctx, self.name, message, self.slots.*site, tag, line, to_debug_log != 0);
+  }
 }
 
 }  // namespace ipstatic

@@ -29,9 +29,9 @@ bool join_prefix(JoinedPrefix& joined, const char* prefix, const char* length) {
 
 void trace_child_count(yfw_map_ctx* ctx, Function<ChildCountSlots> self, unsigned child_count) {
   if (child_count == 0) {
-    log(ctx, self.name, message::no_subtrees, self.slots.no_subtrees);
+    log(ctx, self, &ChildCountSlots::no_subtrees, message::no_subtrees);
   } else {
-    log(ctx, self.name, message::no_mapping, self.slots.no_mapping);
+    log(ctx, self, &ChildCountSlots::no_mapping, message::no_mapping);
   }
 }
 
@@ -79,7 +79,7 @@ kerrno map_prefix(yfw_map_ctx* ctx, const Node* node, Node* output, Function<Fra
   const char* length = nullptr;
   yfw_map_get_node_info(ctx, route_list, "prefix-length", &length);
   JoinedPrefix joined;
-  if (!join_prefix(joined, node->value, length)) return refuse_arguments(ctx, self.name, self.slots);
+  if (!join_prefix(joined, node->value, length)) return refuse_arguments(ctx, self);
   return leave(ctx, self, write(family.destination_prefix, joined.data(), nullptr, {.in_route = 1}));
 }
 

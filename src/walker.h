@@ -3,16 +3,17 @@
 #pragma once
 
 #include <span>
-#include <variant>
+#include <tuple>
 
 #include "handlers.h"
 #include "request.h"
 
 namespace ipstatic {
 
+using LeafSlots = FrameSlots;
+
 struct Leaf {
-  using Slots = FrameSlots;
-  Function<Slots> self;
+  Function<LeafSlots> self;
   Handler* handler;
 };
 
@@ -21,25 +22,25 @@ inline kerrno walk(const Leaf& leaf, yfw_map_ctx* ctx, const Node* node, Node* o
   return leave(ctx, leaf.self, leaf.handler(ctx, node, output));
 }
 
-// One row of a walker's table of schema children.
-template <typename Container, typename List>
-struct SchemaChild {
+// A walker's schema children are a tuple of these. Being typed, they let the compiler lay the walk of each shape of
+// subtree out in a straight line; a loop over untyped rows costs mispredicted branches on every route.
+template <typename Walker>
+struct Child {
+  constexpr Child(const char* child_tag, const Walker& child_walker) : tag(child_tag), walker(child_walker) {}
+
   const char* tag;
-  std::variant<const Leaf*, const Container*, const List*> walker;
+  const Walker& walker;
 };
 
-template <typename Container, typename List>
-kerrno walk(const SchemaChild<Container, List>& child, yfw_map_ctx* ctx, auto* node, Node* output) {
-  return std::visit([=](const auto* walker) { return walk(*walker, ctx, node, output); }, child.walker);
-}
-
-// The schema child that a node's tag names, whatever its namespace; or null.
-template <typename Child>
-const Child* find_schema_child(std::span<const Child> children, const Node& node) {
-  for (const Child& child : children) {
-    if (yfw_map_do_these_match(node.tag, child.tag) != 0) return &child;
-  }
-  return nullptr;
+// Calls `visit` with the first schema child that the node's tag names, whatever its namespace. False if there is none.
+template <typename... Walkers>
+bool visit_schema_child(const std::tuple<Child<Walkers>...>& children, const Node& node, auto visit) {
+  const auto takes = [&](const auto& child) {
+    if (yfw_map_do_these_match(node.tag, child.tag) == 0) return false;
+    visit(child);
+    return true;
+  };
+  return std::apply([&](const auto&... each) { return (takes(each) || ...); }, children);
 }
 
 // Where a node goes whose tag names no schema child: unless it is of the walker's own module, to the augment stub.
@@ -65,26 +66,29 @@ inline std::span<Node> children_of(const Node& node) { return {node.children, ch
 // Opens the frame and checks the child array. After a non-zero result the frame is closed already.
 template <typename Slots>
 [[nodiscard, gnu::always_inline]] inline kerrno enter_parent(yfw_map_ctx* ctx, const Node* node, const Node* output,
-                                                             Function<Slots> self) {
+                                                             const Function<Slots>& self) {
   if (!enter(ctx, node, output, self)) return YMAP_INVALID_ARGUMENTS;
-  if (child_count(*node) == 0 || node->children != nullptr) return YMAP_OK;
-  log(ctx, self.name, message::missing_children, self.slots.missing_children);
-  log(ctx, self.name, message::end, self.slots.end_after_missing_children);
+  if (child_count(*node) == 0 || node->children != nullptr) [[likely]]
+    return YMAP_OK;
+  log(ctx, self, &ParentSlots::missing_children, message::missing_children);
+  log(ctx, self, &ParentSlots::end_after_missing_children, message::end);
   return YMAP_UNUSABLE_TREE;
 }
 
 template <typename Slots>
-[[gnu::cold]] kerrno report_missing_tag(yfw_map_ctx* ctx, Function<Slots> self) {
-  log(ctx, self.name, message::missing_tag, self.slots.missing_tag);
+kerrno report_missing_tag(yfw_map_ctx* ctx, const Function<Slots>& self) {
+  log(ctx, self, &ParentSlots::missing_tag, message::missing_tag);
   return YMAP_UNUSABLE_TREE;
 }
 
 // Hands each child to `visit`, in array order, until one fails or has no tag.
 template <typename Slots>
-kerrno walk_children(yfw_map_ctx* ctx, Function<Slots> self, std::span<Node> children, auto visit) {
+kerrno walk_children(yfw_map_ctx* ctx, const Function<Slots>& self, std::span<Node> children, auto visit) {
   for (Node& child : children) {
-    if (child.tag == nullptr) return report_missing_tag(ctx, self);
-    if (const kerrno result = visit(child); result != YMAP_OK) return result;
+    if (child.tag == nullptr) [[unlikely]]
+      return report_missing_tag(ctx, self);
+    if (const kerrno result = visit(child); result != YMAP_OK) [[unlikely]]
+      return result;
   }
   return YMAP_OK;
 }

@@ -45,16 +45,16 @@ kerrno ymap_ij_ietf_static_ietfipv6unicastrouting_leaf_lvla_ipv6_nexthopaddress_
 // ---- Route conditions, called by the generated handler that writes the table ----
 
 kerrno yfw_map_ipv6_route_condition(yfw_map_ctx* ctx, std::int32_t count, xpath_list_type_t* candidates) {
-  static ConditionSlots slots;
+  static StartEndSlots slots;
   return enable_candidates(ctx, count, candidates, {__func__, slots}, ipv6.route.order);
 }
 
 kerrno yfw_map_ipv6_next_hop_condition(yfw_map_ctx* ctx, std::int32_t count, xpath_list_type_t* candidates) {
-  static ConditionSlots slots;
+  static StartEndSlots slots;
   return enable_candidates(ctx, count, candidates, {__func__, slots}, ipv6.next_hop.order);
 }
 
 kerrno yfw_map_ipv6_outgoing_interface_condition(yfw_map_ctx* ctx, std::int32_t count, xpath_list_type_t* candidates) {
-  static ConditionSlots slots;
+  static StartEndSlots slots;
   return enable_candidates(ctx, count, candidates, {__func__, slots}, ipv6.outgoing_interface.order);
 }

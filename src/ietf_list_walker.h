@@ -1,12 +1,29 @@
 // The walk of one IETF list entry: its key rules, its handler, its children, and its two kinds of second pass.
+#pragma once
+
 #include <cstdint>
 
 #include "ietf_steps.h"
 
 namespace ipstatic::ietf {
-namespace {
 
-void mark_as_key(Node& leaf) {
+struct ListSlots : ParentSlots {
+  FilterSlot no_keys, no_mandatory_keys, end_after_no_keys, key_expected, empty_key, key_deleted;
+};
+
+template <typename Children>
+struct List {
+  Function<ListSlots> self;
+  Handler* handler;
+  Children& children;  // The first is the one key.
+  Strangers strangers;
+  const char* path;
+  Data data;
+  Message key_expected;
+  bool expands_despite_leaves;  // Walking a child other than the key does not rule out the key-only second pass.
+};
+
+inline void mark_as_key(Node& leaf) {
   leaf.key_mark = 1;
   leaf.flags |= YFW_NODE_KEY;
 }
@@ -84,9 +101,10 @@ class HostRecord : ScopeGuard {
   yfw_itree_record record_{};
 };
 
+template <typename Children>
 class EntryWalk {
  public:
-  EntryWalk(const List& list, yfw_map_ctx* ctx, Node& entry, Node* output)
+  EntryWalk(const List<Children>& list, yfw_map_ctx* ctx, Node& entry, Node* output)
       : list_(list),
         ctx_(ctx),
         entry_(entry),
@@ -109,7 +127,10 @@ class EntryWalk {
  private:
   [[nodiscard]] bool ok() const { return result_ == YMAP_OK; }
   [[nodiscard]] bool is_configuration() const { return list_.data == Data::configuration; }
-  [[nodiscard]] const Child& key() const { return list_.children.front(); }
+  [[nodiscard]] const Child<Leaf>& key() const { return std::get<0>(list_.children); }
+  [[nodiscard]] auto other_children() const {
+    return std::apply([](const auto& /*key*/, const auto&... others) { return std::tie(others...); }, list_.children);
+  }
 
   // If the host leaves a record, its first node takes over the entry's place on the hierarchy.
   void walk_entry() {
@@ -134,7 +155,7 @@ class EntryWalk {
     if (!is_configuration() || children_.empty()) return;
     const Node& first = children_.front();
     if (!(is_added(ctx_, first) || is_deleted(first)) || has_tag(first, key().tag)) return;
-    log(ctx_, list_.self.name, list_.key_expected, list_.self.slots.key_expected);
+    log(ctx_, list_.self, &ListSlots::key_expected, list_.key_expected);
     result_ = refuse_node(ctx_, first, YMAP_KEY_EXPECTED);
   }
 
@@ -194,23 +215,23 @@ class EntryWalk {
   }
 
   kerrno walk_child(Node& child) {
-    const Child* const accepted = find_accepted_child(list_, ctx_, child);
-    if (accepted == nullptr) return handle_stranger(list_, ctx_, child, output_);
-    if (accepted == &key()) return walk_key(child);
-    if (!list_.expands_despite_leaves) non_key_seen_ = true;
-    return walk(*accepted, ctx_, &child, output_);
+    return dispatch_child(list_, ctx_, child, output_, [&](const auto& known) {
+      if (known.tag == key().tag) return walk_key(child);
+      if (!list_.expands_despite_leaves) non_key_seen_ = true;
+      return walk(known.walker, ctx_, &child, output_);
+    });
   }
 
   kerrno walk_key(Node& leaf) {
     if (is_configuration() && keys_are_mandatory(ctx_) && !has_flag(leaf, YFW_NODE_KEY_HAS_VALUE)) {
-      log(ctx_, list_.self.name, message::empty_key, list_.self.slots.empty_key);
+      log(ctx_, list_.self, &ListSlots::empty_key, message::empty_key);
       return refuse_node(ctx_, leaf, YMAP_KEY_EXPECTED);
     }
     if (is_configuration() && is_deleted(leaf)) {
-      log(ctx_, list_.self.name, message::key_deleted, list_.self.slots.key_deleted);
+      log(ctx_, list_.self, &ListSlots::key_deleted, message::key_deleted);
       return refuse(ctx_, YMAP_KEY_DELETED);
     }
-    const kerrno result = walk(key(), ctx_, &leaf, output_);
+    const kerrno result = walk(key().walker, ctx_, &leaf, output_);
     if (has_flag(leaf, YFW_NODE_KEY_HAS_VALUE)) key_seen_ = true;
     mark_as_key(leaf);
     return result;
@@ -223,7 +244,7 @@ class EntryWalk {
     if (handler_was_marked_) marker_.set(YFW_PASS_EXPANDING_DELETE);
     ExpandedDelete expanded(node, is_deleted(entry_));
     parked.park();
-    expand(list_, list_.children.subspan(1), ctx_, node, output_, expanded);
+    expand(list_, other_children(), ctx_, node, output_, expanded);
     marker_.release();
   }
 
@@ -237,7 +258,7 @@ class EntryWalk {
     marker_.release();
   }
 
-  const List& list_;
+  const List<Children>& list_;
   yfw_map_ctx* ctx_;
   Node& entry_;
   Node* output_;
@@ -254,23 +275,22 @@ class EntryWalk {
 };
 
 // A childless entry is an error only where keys are mandatory, and never when it stands in for one in a second pass.
-kerrno check_childless_entry(const List& list, yfw_map_ctx* ctx) {
-  const auto& [name, slots] = list.self;
-  if (list.data == Data::configuration) log(ctx, name, message::no_keys, slots.no_keys);
+template <typename Children>
+kerrno check_childless_entry(const List<Children>& list, yfw_map_ctx* ctx) {
+  if (list.data == Data::configuration) log(ctx, list.self, &ListSlots::no_keys, message::no_keys);
   if (in_second_pass(ctx) || ctx->request->pass_marker != YFW_PASS_NONE || !keys_are_mandatory(ctx)) return YMAP_OK;
-  log(ctx, name, message::no_keys, slots.no_mandatory_keys);
-  log(ctx, name, message::end, slots.end_after_no_keys);
+  log(ctx, list.self, &ListSlots::no_mandatory_keys, message::no_keys);
+  log(ctx, list.self, &ListSlots::end_after_no_keys, message::end);
   return YMAP_UNUSABLE_TREE;
 }
 
-}  // namespace
-
-kerrno walk(const List& list, yfw_map_ctx* ctx, Node* entry, Node* output) {
+template <typename Children>
+[[gnu::flatten, gnu::noinline]] kerrno walk(const List<Children>& list, yfw_map_ctx* ctx, Node* entry, Node* output) {
   if (const kerrno failure = enter_parent(ctx, entry, output, list.self)) return failure;
   if (child_count(*entry) == 0) {
     if (const kerrno failure = check_childless_entry(list, ctx)) return failure;
   }
-  const kerrno result = EntryWalk(list, ctx, *entry, output).run();  // Its guards unwind here, before "End".
+  const kerrno result = EntryWalk<Children>(list, ctx, *entry, output).run();  // Its guards unwind here, before "End".
   return leave(ctx, list.self, result);
 }
 
