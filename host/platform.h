@@ -46,7 +46,7 @@ class Platform : public yfw_map_ctx {
   template <typename Function, typename... Arguments>
   kerrno call(Function* function, Arguments... arguments) {
     activate();
-    return function(this, arguments...);
+    return (*function)(this, arguments...);
   }
 
   [[nodiscard]] bool is_edit() const;

@@ -11,9 +11,9 @@ class Plugin {
  public:
   explicit Plugin(const std::filesystem::path& file);
 
-  template <typename Function>
-  [[nodiscard]] Function* find(const std::string& name) const {
-    return reinterpret_cast<Function*>(find_symbol(name));
+  template <typename Symbol>
+  [[nodiscard]] Symbol* find(const std::string& name) const {
+    return reinterpret_cast<Symbol*>(find_symbol(name));
   }
 
  private:

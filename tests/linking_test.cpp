@@ -1,18 +1,5 @@
-// What depends on how the library is linked. The second build has the handlers of second_build.cpp, and takes its
-// memory from __wrap_malloc.
+// What depends on how the library is linked. The second build has the additions of second_build.cpp.
 #include "tests/library.h"
-
-namespace {
-
-int allocations = 0;
-bool out_of_memory = false;
-
-}  // namespace
-
-extern "C" void* __wrap_malloc(std::size_t size) {
-  ++allocations;
-  return out_of_memory ? nullptr : std::malloc(size);
-}
 
 // The test program exports this name too. The library must not take it for its own.
 extern "C" kerrno ymap_ij_ietf_static_ietfipv6unicastrouting_leaf_lvla_ipv6_route_description(
@@ -23,9 +10,13 @@ extern "C" kerrno ymap_ij_ietf_static_ietfipv6unicastrouting_leaf_lvla_ipv6_rout
 namespace ipstatic::test {
 namespace {
 
+const host::Plugin& second_build() {
+  static const host::Plugin plugin(IPSTATIC_SECOND_BUILD);
+  return plugin;
+}
+
 kerrno walk_second_build(Recorder& host, const Export& entry_point, const std::string& notation) {
-  static const host::Plugin second_build(IPSTATIC_SECOND_BUILD);
-  return walk(host, entry_point, Tree(notation, entry_point.namespace_uri), second_build);
+  return walk(host, entry_point, Tree(notation, entry_point.namespace_uri), second_build());
 }
 
 TEST(Linking, AStrongHandlerReplacesTheGeneratedOne) {
@@ -49,6 +40,8 @@ TEST(Linking, AConfiguredPrefixIsExpandedEvenBesideAnotherLeaf) {
 
 TEST(Linking, OnlyAnOverlongPrefixIsCopiedToTheHeap) {
   const std::string overlong = "ipv6{route{destination-prefix=" + std::string(100, 'f') + "/8}}";
+  int& allocations = *second_build().find<int>("ymap_test_allocations");
+  bool& out_of_memory = *second_build().find<bool>("ymap_test_out_of_memory");
   allocations = 0;
   Recorder host;
   host.turn_logging_on();

@@ -82,7 +82,7 @@ TEST(NativeWalk, OddAndBrokenInput) {
 
 TEST(NativeWalk, ARegistrationIsUndoneOnlyIfTheCounterRose) {
   const Tree tree("router-static{vrfs{vrf}}", native_uri);
-  for (const auto& [before, after, undone] : {std::array{7, 8, 1}, {7, 7, 0}, {255, 0, 0}}) {
+  for (const auto& [before, after, undone] : {std::array{7U, 8U, 1U}, {7U, 7U, 0U}, {255U, 0U, 0U}}) {
     Recorder host;
     host.state.output_list_count = static_cast<std::uint8_t>(before);
     host.on_call = [&host, after = after](const std::string& call) {

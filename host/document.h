@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/arena.h"
+#include "host/input_tree.h"
+
+namespace ipstatic::host {
+
+inline constexpr const char* netconf_namespace = "urn:ietf:params:xml:ns:netconf:base:1.0";
+
+// The value of NETCONF's "operation" attribute for an edit operation.
+const char* operation_name(std::uint32_t edit_operation);
+
+// An XML document as a data tree. A value is an element's text without the white space around it.
+class Document {
+ public:
+  // Reads a file, or standard input for "-". Throws std::runtime_error if it cannot be read or used.
+  explicit Document(const std::string& file);
+
+  [[nodiscard]] Node& root() const { return *root_; }
+  [[nodiscard]] const std::vector<std::string>& warnings() const { return warnings_; }
+
+  // "FILE:LINE: ", to begin a message about a node.
+  [[nodiscard]] std::string position(const Node& node) const { return position(TreeBuilder::line_of(node)); }
+
+ private:
+  class Reader;
+
+  [[nodiscard]] std::string position(unsigned line) const { return name_ + ":" + std::to_string(line) + ": "; }
+
+  std::string name_;
+  Arena memory_;
+  std::shared_ptr<void> parser_;  // Kept, because the nodes' namespaces live in its dictionary.
+  Node* root_ = nullptr;
+  std::vector<std::string> warnings_;
+};
+
+}  // namespace ipstatic::host

@@ -1,0 +1,120 @@
+// ymap-run: puts one XML document through the library and prints its translation.
+#include <getopt.h>
+
+#include <array>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+
+#include "host/translation.h"
+#include "host/xml_output.h"
+
+namespace {
+
+using namespace ipstatic::host;
+
+enum ExitStatus { translated = 0, refused = 1, not_made = 2 };
+
+constexpr const char* help = R"(usage: ymap-run [--read | --read-state] [--trace] [--plugin LIBRARY] FILE
+
+Translates the static routes in FILE (- is standard input) and prints the result
+as XML. The root element gives the direction: "routing" of ietf-routing, or the
+native "router-static". The request is a merge unless it is one of the reads.
+
+  --read            a read of configuration
+  --read-state      a read that includes state data
+  --trace           send the library's trace and system log to standard error
+  --plugin LIBRARY  load LIBRARY instead of the one that came with this program
+  --help            show this text
+
+Exit status: 0 translated, 1 the library refused, 2 the request could not be made.
+)";
+
+struct Options {
+  std::uint32_t request_code = YFW_REQUEST_EDIT;
+  bool trace = false;
+  bool help = false;
+  std::optional<std::filesystem::path> plugin;
+  std::string file;
+};
+
+std::runtime_error usage_error(const std::string& text) {
+  return std::runtime_error(text + "; see the usage in --help");
+}
+
+void set_read(Options& options, std::uint32_t code) {
+  if (options.request_code != YFW_REQUEST_EDIT && options.request_code != code) {
+    throw usage_error("--read and --read-state exclude each other");
+  }
+  options.request_code = code;
+}
+
+Options parse_options(int argc, char** argv) {
+  static constexpr std::array<option, 6> known{{{"read", no_argument, nullptr, 'r'},
+                                                {"read-state", no_argument, nullptr, 's'},
+                                                {"trace", no_argument, nullptr, 't'},
+                                                {"plugin", required_argument, nullptr, 'p'},
+                                                {"help", no_argument, nullptr, 'h'},
+                                                {}}};
+  Options options;
+  for (int letter = 0; (letter = getopt_long(argc, argv, ":", known.data(), nullptr)) != -1;) {
+    switch (letter) {
+      case 'r':
+        set_read(options, YFW_REQUEST_READ);
+        break;
+      case 's':
+        set_read(options, YFW_REQUEST_READ_STATE);
+        break;
+      case 't':
+        options.trace = true;
+        break;
+      case 'p':
+        options.plugin = optarg;
+        break;
+      case 'h':
+        options.help = true;
+        return options;
+      case ':':
+        throw usage_error("--plugin needs a LIBRARY");
+      default:
+        throw usage_error("unknown option " + std::string(argv[std::max(optind - 1, 1)]));
+    }
+  }
+  if (argc - optind != 1) throw usage_error("expected one FILE");
+  options.file = argv[optind];
+  return options;
+}
+
+// In a build tree the library lies beside the program; once installed, in the library directory.
+std::filesystem::path default_plugin() {
+  const std::filesystem::path directory = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  const std::filesystem::path beside = directory / IPSTATIC_LIBRARY_NAME;
+  return exists(beside) ? beside : directory / IPSTATIC_BIN_TO_LIB / IPSTATIC_LIBRARY_NAME;
+}
+
+void translate(const Options& options) {
+  const Plugin plugin(options.plugin ? *options.plugin : default_plugin());
+  const Document document(options.file);
+  const Translation translation(plugin, document, options.request_code, options.trace);
+  for (const std::string& warning : translation.warnings()) std::cerr << "ymap-run: warning: " + warning + '\n';
+  print_xml(translation.result(), stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) try {
+  // A closed pipe or a file size limit is then an error to report, like any other output that cannot be written.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  const Options options = parse_options(argc, argv);
+  if (!options.help) {
+    translate(options);
+  } else if (!(std::cout << help << std::flush)) {
+    throw std::runtime_error("cannot write the output");
+  }
+  return translated;
+} catch (const std::exception& error) {
+  std::cerr << "ymap-run: " << error.what() << '\n';
+  return dynamic_cast<const Refusal*>(&error) != nullptr ? refused : not_made;
+}

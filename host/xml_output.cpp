@@ -1,0 +1,104 @@
+#include "host/xml_output.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include "host/document.h"
+
+namespace ipstatic::host {
+namespace {
+
+// By hand, because libxml2's writer alone would take longer than all the rest of a request.
+class Printer {
+ public:
+  Printer(std::FILE* file, bool has_deletes) : file_(file), has_deletes_(has_deletes) {}
+
+  void print(const OutputNode& node, std::size_t depth) {
+    print_start_tag(node, depth);
+    if (node.value != nullptr) {
+      text_ += '>';
+      print_escaped(node.value);
+      print_end_tag(node);
+    } else if (std::ranges::all_of(node.children(), [](const OutputNode* chain) { return chain == nullptr; })) {
+      text_ += "/>\n";
+    } else {
+      text_ += ">\n";
+      print_children(node, depth + 1);
+      indent(depth);
+      print_end_tag(node);
+    }
+    if (text_.size() >= block_size) flush();
+  }
+
+  void flush() {
+    if (std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size() || std::fflush(file_) != 0) {
+      throw std::system_error(errno, std::generic_category(), "cannot write the output");
+    }
+    text_.clear();
+  }
+
+ private:
+  static constexpr std::size_t block_size = 1 << 16;
+
+  void indent(std::size_t depth) { text_.append(2 * depth, ' '); }
+
+  void print_start_tag(const OutputNode& node, std::size_t depth) {
+    indent(depth);
+    text_ += '<';
+    text_ += node.schema->tag;
+    if (!node.schema->namespace_uri.empty()) print_attribute("xmlns", node.schema->namespace_uri);
+    if (depth == 0 && has_deletes_) print_attribute("xmlns:nc", netconf_namespace);
+    if (node.edit_operation != edit_merge) print_attribute("nc:operation", operation_name(node.edit_operation));
+  }
+
+  void print_attribute(const std::string& name, const std::string& value) { text_ += " " + name + "=\"" + value + '"'; }
+
+  void print_children(const OutputNode& node, std::size_t depth) {
+    for (const OutputNode* chain : node.children()) {
+      for (const OutputNode* child = chain; child != nullptr; child = child->next) print(*child, depth);
+    }
+  }
+
+  void print_end_tag(const OutputNode& node) {
+    text_ += "</";
+    text_ += node.schema->tag;
+    text_ += ">\n";
+  }
+
+  void print_escaped(std::string_view value) {
+    for (const char c : value) {
+      switch (c) {
+        case '&':
+          text_ += "&amp;";
+          break;
+        case '<':
+          text_ += "&lt;";
+          break;
+        case '>':
+          text_ += "&gt;";
+          break;
+        case '\r':
+          text_ += "&#13;";
+          break;
+        default:
+          text_ += c;
+      }
+    }
+  }
+
+  std::FILE* file_;
+  bool has_deletes_;
+  std::string text_;
+};
+
+}  // namespace
+
+void print_xml(const OutputTree& tree, std::FILE* file) {
+  Printer printer(file, tree.has_deletes());
+  printer.print(tree.root(), 0);
+  printer.flush();
+}
+
+}  // namespace ipstatic::host

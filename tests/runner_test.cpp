@@ -1,0 +1,329 @@
+// ymap-run as a user runs it. Documents are written and compared in the notation of support/tree.h.
+#include <libxml/parser.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "tests/library.h"
+
+namespace ipstatic::test {
+namespace {
+
+constexpr const char* netconf_uri = "urn:ietf:params:xml:ns:netconf:base:1.0";
+
+// The namespace that a node must have: that of its parent, unless a module begins with it.
+std::string namespace_at(const std::string& tag, const std::string& parent_namespace) {
+  static const std::map<std::string, std::string> tops{
+      {"routing", routing_uri}, {"router-static", native_uri}, {"ipv4", ipv4_uri}, {"ipv6", ipv6_uri}};
+  return tops.contains(tag) ? tops.at(tag) : parent_namespace;
+}
+
+// Each element has its own line, and a prefix that only its own declaration explains.
+std::string to_xml(const Node& node, const std::string& parent_namespace) {
+  const std::string tag = node.tag;
+  const std::string uri =
+      host::same_text(node.namespace_uri, foreign_uri) ? foreign_uri : namespace_at(tag, parent_namespace);
+  std::string text = "<p:" + tag + " xmlns:p='" + uri + "' xmlns:n='" + netconf_uri + "'";
+  if (host::is_deleted(node))
+    text += node.edit_operation == YFW_EDIT_DELETE ? " n:operation='delete'" : " n:operation='remove'";
+  text += std::string(">") + (node.value != nullptr ? node.value : "");
+  for (const Node& child : host::children_of(node)) text += "\n" + to_xml(child, uri);
+  return text + "</p:" + tag + ">";
+}
+
+std::string to_xml(const std::string& notation) { return to_xml(Tree(notation, "").root(), ""); }
+
+std::string take_text(xmlChar* text) {
+  std::string copy = text != nullptr ? reinterpret_cast<char*>(text) : "";
+  xmlFree(text);
+  return copy;
+}
+
+std::string to_notation(xmlNode* element, const std::string& parent_namespace) {
+  const std::string tag = take_text(xmlStrdup(element->name));
+  const std::string uri = take_text(xmlStrdup(element->ns->href));
+  EXPECT_EQ(uri, namespace_at(tag, parent_namespace)) << tag;
+  static const std::map<std::string, std::string> signs{{"", ""}, {"delete", "-"}, {"remove", "~"}};
+  const std::string head = signs.at(take_text(xmlGetNsProp(element, BAD_CAST "operation", BAD_CAST netconf_uri))) + tag;
+
+  std::string children;
+  for (xmlNode* child = xmlFirstElementChild(element); child != nullptr; child = xmlNextElementSibling(child)) {
+    children += (children.empty() ? "" : " ") + to_notation(child, uri);
+  }
+  if (!children.empty()) return head + "{" + children + "}";
+  const std::string value = take_text(xmlNodeGetContent(element));
+  return value.empty() ? head : head + "=" + value;
+}
+
+std::string to_notation(const std::string& xml) {
+  const std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> document(xmlReadDoc(BAD_CAST xml.c_str(), nullptr, nullptr, 0),
+                                                            xmlFreeDoc);
+  return document ? to_notation(xmlDocGetRootElement(document.get()), "") : "(not XML)";
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ostringstream text;
+  text << std::ifstream(path).rdbuf();
+  return text.str();
+}
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// `arguments` go through the shell, in the repository's root.
+Outcome run(const std::string& arguments, const std::string& input = "", const std::string& runner = IPSTATIC_RUNNER) {
+  const std::string files = testing::TempDir() + "ymap-test-" + std::to_string(getpid());
+  std::ofstream(files + ".in") << input;
+  const std::string command = "cd '" IPSTATIC_SOURCE_DIR "' && '" + runner + "' <" + files + ".in >" + files +
+                              ".out 2>" + files + ".err " + arguments;
+  const int status = std::system(command.c_str());
+  Outcome outcome{WEXITSTATUS(status), read_file(files + ".out"), read_file(files + ".err")};
+  for (const char* suffix : {".in", ".out", ".err"}) std::filesystem::remove(files + suffix);
+  return outcome;
+}
+
+std::string instance(const std::string& leaves, const std::string& static_routes) {
+  return "routing-instance{" + leaves + " routing-protocols{routing-protocol{type=static name=static " + static_routes +
+         "}}}";
+}
+
+std::string in_blue(const std::string& families) {
+  return "routing{" + instance(in_vrf, "static-routes{" + families + "}") + "}";
+}
+
+std::string by_address(const std::string& address) {
+  return "vrf-next-hop-next-hop-address{next-hop-address=" + address + "}";
+}
+
+std::string table(const std::string& next_hops) { return "vrf-route{vrf-next-hop-table{" + next_hops + "}}"; }
+
+struct Case {
+  const char* name;
+  std::string input;
+  std::string output;
+  std::string warning{};
+};
+
+void expect_translations(const std::vector<Case>& cases, const std::string& options = "") {
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const Outcome outcome = run(options + " -", to_xml(each.input));
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(to_notation(outcome.out), each.output);
+    EXPECT_THAT(outcome.err, HasSubstr(each.warning));
+    EXPECT_EQ(outcome.err.empty(), each.warning.empty()) << outcome.err;
+  }
+}
+
+TEST(Runner, TheExamplesAndTheReadmeAreTrue) {
+  const std::filesystem::path root = IPSTATIC_SOURCE_DIR;
+  for (const std::string name : {"ietf-routes", "native-routes", "ietf-delete", "ietf-read"}) {
+    const Outcome outcome = run((name == "ietf-read" ? "--read examples/" : "examples/") + name + ".xml");
+    EXPECT_EQ(outcome.out, read_file(root / "examples" / (name + ".out.xml")));
+    EXPECT_EQ(outcome.err, "");
+  }
+  const std::string readme = read_file(root / "README.md");
+  EXPECT_THAT(readme, HasSubstr(read_file(root / "examples/ietf-routes.out.xml")));
+  const Outcome refused = run("examples/ietf-refused.xml");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_THAT(readme, HasSubstr(refused.err));
+}
+
+TEST(Runner, RoutesSurviveTheWayThereAndBack) {
+  const std::string routes =
+      "static-routes{ipv4{route{destination-prefix=10.0.0.0/8 next-hop{next-hop-address=192.0.2.1}}"
+      " route{destination-prefix=10.0.0.0/16 next-hop{outgoing-interface=eth0}}}"
+      " ipv6{route{destination-prefix=::/0 next-hop{outgoing-interface=eth1 next-hop-address=fe80::1}}"
+      " route{destination-prefix=2001:db8::/32 next-hop}}}";
+  const std::string original =
+      "routing{" + instance(in_vrf, routes) + " " +
+      instance("name=red type=vrf-routing-instance", replace_all(routes, "eth", "ppp")) + " " +
+      instance("name=default type=default-routing-instance", replace_all(routes, "eth", "tun")) + "}";
+  const Outcome back = run("-", run("-", to_xml(original)).out);
+  EXPECT_EQ(to_notation(back.out), original);
+  EXPECT_EQ(back.err, "");
+}
+
+TEST(Runner, WritesReachTheRightEntries) {
+  const auto families = [](const std::string& routes) {
+    return "address-family{vrfipv4{vrf-unicast{vrf-prefixes{" + routes + "}}}}";
+  };
+  const auto route = [](const std::string& prefix, const std::string& address) {
+    return "vrf-prefix{" + table(by_address(address)) + " prefix-length=8 prefix=" + prefix + "}";
+  };
+  const auto ietf_route = [](const std::string& prefix, const std::string& address) {
+    return "route{destination-prefix=" + prefix + "/8 next-hop{next-hop-address=" + address + "}}";
+  };
+  const std::string keyless = "vrf-prefix{" + table(by_address("X")) + "}";
+  expect_translations({
+      {"keys come last, and one VRF twice",
+       "router-static{vrfs{vrf{" + families(route("A", "1") + route("B", "2")) + " vrf-name=blue} vrf{" +
+           families(route("A", "3")) + " vrf-name=red} vrf{" + families(route("C", "4") + route("A", "1")) +
+           " vrf-name=blue}}}",
+       "routing{" +
+           instance(in_vrf, "static-routes{ipv4{" + ietf_route("A", "1") + " " + ietf_route("B", "2") + " " +
+                                ietf_route("C", "4") + "}}") +
+           " " + instance("name=red type=vrf-routing-instance", "static-routes{ipv4{" + ietf_route("A", "3") + "}}") +
+           "}"},
+      {"one route twice", in_blue("ipv4{" + ietf_route("A", "1") + ietf_route("A", "2") + ietf_route("A", "1") + "}"),
+       native_routes("vrf-prefix{prefix=A prefix-length=8 " + table(by_address("1") + " " + by_address("2")) + "}")},
+      {"two values for one leaf",
+       native_routes("vrf-prefix{prefix=A prefix-length=8 " + table(by_address("1") + by_address("2")) + "}"),
+       in_blue("ipv4{" + ietf_route("A", "1 next-hop-address=2") + "}"),
+       "route[destination-prefix='A/8']/next-hop has more than one \"next-hop-address\""},
+      {"routes without keys stay apart", native_routes(route("A", "1") + keyless + replace_all(keyless, "X", "Y")),
+       in_blue("ipv4{" + ietf_route("A", "1") +
+               " route{next-hop{next-hop-address=X}} route{next-hop{next-hop-address=Y}}}"),
+       "route lacks a key"},
+  });
+}
+
+TEST(Runner, InstancesAndTheNodesOfOtherPlugins) {
+  const std::string routes = "static-routes{ipv4{route{destination-prefix=A/8}}}";
+  const std::string written = "vrf-prefix{prefix=A prefix-length=8}";
+  expect_translations({
+      {"a prefixed type, and the name last",
+       "routing{-ribs routing-instance{routing-protocols{routing-protocol{" + routes +
+           "}} *name=red description=x type=p:vrf-routing-instance name=blue}}",
+       native_routes(written)},
+      {"an instance does not inherit the type of the one before",
+       "routing{routing-instance{" + std::string(in_vrf) + "}" + instance("name=main", routes) + "}",
+       native_routes(written, false)},
+      {"an unknown type", "routing{" + instance(in_other, routes) + "}", "router-static",
+       R"("main" is not translated: its type is "bridge-instance")"},
+      {"a family of no known module", in_blue("*ipv4{route}"), "router-static", "\"ipv4\" is passed over"},
+  });
+}
+
+TEST(Runner, Deletes) {
+  const std::string keys = "prefix=A prefix-length=8";
+  const auto in_route = [](const std::string& next_hop) {
+    return in_blue("ipv4{route{destination-prefix=A/8 " + next_hop + "}}");
+  };
+  const std::string all = "{vrf-unicast{vrf-prefixes{-vrf-prefix}}}";
+  expect_translations({
+      {"a route",
+       in_blue("ipv4{-route{destination-prefix=A/8} ~route{destination-prefix=B/8} route{destination-prefix=C/8}}"),
+       native_routes("-vrf-prefix{" + keys +
+                     "} ~vrf-prefix{prefix=B prefix-length=8} vrf-prefix{prefix=C prefix-length=8}")},
+      {"an address", in_route("next-hop{-next-hop-address=1 next-hop-address=2}"),
+       native_routes("vrf-prefix{" + keys + " " + table("-" + by_address("1") + " " + by_address("2")) + "}")},
+      {"a next hop", in_route("-next-hop"), native_routes("vrf-prefix{" + keys + " vrf-route{-vrf-next-hop-table}}")},
+      {"one family", in_blue("-ipv6"), native_routes("-vrf-prefix", true, "vrfipv6")},
+      {"both families", "routing{" + instance(in_default, "-static-routes") + "}",
+       "router-static{default-vrf{address-family{vrfipv4" + all + " vrfipv6" + all + "}}}"},
+      {"a native route", native_routes("-vrf-prefix{" + keys + "}"), in_blue("ipv4{-route{destination-prefix=A/8}}")},
+      {"a VRF, by its name", "router-static{vrfs{vrf{~vrf-name=blue}}}", "routing{~routing-instance{name=blue}}"},
+      {"one that the library does not carry", "router-static{vrfs{-vrf{vrf-name=blue}}}",
+       "routing{routing-instance{" + std::string(in_vrf) + "}}", ":3: the delete of \"vrf\" has no translation"},
+      {"deleted and written",
+       in_blue("ipv4{route{destination-prefix=A/8 next-hop{next-hop-address=1}} -route{destination-prefix=A/8}}"),
+       native_routes("-vrf-prefix{" + keys + " " + table(by_address("1")) + "}"), "both deleted and written"},
+  });
+}
+
+TEST(Runner, ReadsOfABareFamilyNameEachPathOnce) {
+  const std::string next_hops =
+      "vrf-next-hop-interface-name{interface-name} vrf-next-hop-next-hop-address{next-hop-address}";
+  for (const char* option : {"--read", "--read-state"}) {
+    expect_translations({{option, in_blue("ipv4"), native_routes("vrf-prefix{" + table(next_hops) + "}")}}, option);
+  }
+}
+
+TEST(Runner, ValuesAreTrimmedAndEscaped) {
+  const std::string document = to_xml("router-static{vrfs{vrf{vrf-name=VALUE}}}");
+  const Outcome outcome = run("-", replace_all(document, "VALUE", "\n  a &amp; <![CDATA[<b>]]>&#13;\xc3\xa9\n"));
+  EXPECT_THAT(to_notation(outcome.out), HasSubstr("{name=a & <b>\r\xc3\xa9 type"));
+}
+
+TEST(Runner, AnOperationOutsideNetconfsNamespaceIsNotPassedOverInSilence) {
+  const Outcome outcome = run("-", replace_all(to_xml("router-static{-default-vrf}"), "n:operation", "operation"));
+  EXPECT_THAT(to_notation(outcome.out), Not(HasSubstr("-routing-instance{")));
+  EXPECT_THAT(outcome.err, HasSubstr(":2: \"operation\" is ignored"));
+}
+
+TEST(Runner, TheTraceGoesToStandardError) {
+  const Outcome outcome = run("--trace examples/ietf-routes.xml");
+  EXPECT_EQ(outcome.out, run("examples/ietf-routes.xml").out);
+  EXPECT_THAT(outcome.err, testing::StartsWith("#1: TRC: " + ipv4.prefix + ipv4.name));
+  EXPECT_THAT(outcome.err,
+              HasSubstr("\nDorvin destination-prefix 198.51.100.0/24 prefix 198.51.100.0 prefixlength 24\n"));
+}
+
+void expect_failure(const Outcome& outcome, int status, const Lines& parts) {
+  EXPECT_EQ(outcome.status, status) << outcome.err;
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(std::ranges::count(outcome.err, '\n'), 1) << outcome.err;
+  for (const std::string& part : parts) EXPECT_THAT(outcome.err, HasSubstr(part));
+}
+
+TEST(Runner, ARefusalTellsCodeMeaningTagAndPlace) {
+  const std::string good = "route{destination-prefix=A/8} ";
+  for (const auto& [input, parts] : std::vector<std::pair<std::string, Lines>>{
+           {in_blue("ipv4{" + good + "route{destination-prefix=B/8 metric=1}}"),
+            {"standard input:15: ", "0xaaf2ee00 (unsupported tag)", "error tag \"metric\"",
+             "/routing/routing-instance[name='blue']/", "/ipv4/route[destination-prefix='B/8']/metric\n"}},
+           {in_blue("ipv4{" + good + "route " + good + "}"), {":13: ", "0xaaf29e00", "/ipv4/route\n"}},
+           {in_blue("ipv6{route{next-hop}}"), {"0xaaf2f000", "error tag \"next-hop\""}},
+           {in_blue("ipv6{route{-destination-prefix=A/8}}"), {"0xaaf2f200", "/destination-prefix\n"}},
+           {in_blue("ipv4{" + good + "*color}"), {"0xaaf2f800", "/ipv4/color\n"}},
+           {native_routes("vrf-prefix{prefix=A}"), {"0xaaf2a000", "/vrf-prefix[prefix='A']/prefix\n"}}}) {
+    expect_failure(run("-", to_xml(input)), 1, parts);
+  }
+}
+
+TEST(Runner, AWriteThatFailsInASecondPassFailsTheRequest) {
+  const Outcome outcome =
+      run("--plugin '" IPSTATIC_SECOND_BUILD "' -", to_xml(in_blue("ipv4{-route{destination-prefix=A/8}}")));
+  expect_failure(outcome, 1, {"a write failed", "/router-static/remark", "route[destination-prefix='A/8']"});
+}
+
+TEST(Runner, RequestsThatCannotBeMade) {
+  const std::string sound = to_xml("router-static{default-vrf}");
+  std::string deep;
+  for (int i = 0; i < 10000; ++i) deep += "<a>";
+  for (const auto& [arguments, input, message] : std::vector<std::array<std::string, 3>>{
+           {"", "", "expected one FILE"},
+           {"--fast -", sound, "unknown option --fast"},
+           {"--read --read-state -", sound, "exclude each other"},
+           {"- --plugin", sound, "needs a LIBRARY"},
+           {"missing.xml", "", "cannot read missing.xml"},
+           {"examples", "", "cannot read examples"},
+           {"-", "", "empty"},
+           {"-", sound.substr(0, sound.size() - 1), "malformed"},
+           {"-", sound + "<more/>", "malformed"},
+           {"-", "<p:routing/>", "malformed"},
+           {"-", "<?xml version='1.0' encoding='EUC-JP'?><a>\xff\xff</a>", "malformed"},
+           {"-", deep, "nested too deeply"},
+           {"-", "<!DOCTYPE a [<!ENTITY e SYSTEM 'README.md'>]>" + sound, "DOCTYPE"},
+           {"-", "<!DOCTYPE a>" + sound, "DOCTYPE"},
+           {"-", "<routing/>", "unknown root \"routing\""},
+           {"-", replace_all(to_xml("router-static{-vrfs}"), "delete", "replace"), ":2: the operation \"replace\""},
+           {"-", to_xml("routing{~routing-instance}"), R"("remove" is not supported on "routing-instance")"},
+           {"--plugin README.md -", sound, "cannot load the library"},
+           {"- >/dev/full", sound, "cannot write the output"}}) {
+    SCOPED_TRACE(arguments + " " + input.substr(0, 80));
+    expect_failure(run(arguments, input), 2, {message});
+  }
+  EXPECT_THAT(run("--help").out, testing::StartsWith("usage: ymap-run"));
+}
+
+TEST(Runner, OnceInstalledItFindsTheLibrary) {
+  const std::filesystem::path prefix = IPSTATIC_BINARY_DIR "/tests/installed";
+  std::filesystem::remove_all(prefix);
+  ASSERT_EQ(run("--install '" IPSTATIC_BINARY_DIR "' --prefix '" + prefix.string() + "'", "", IPSTATIC_CMAKE).status,
+            0);
+  EXPECT_TRUE(exists(prefix / "include/ipstatic/entry_points.h"));
+  const Outcome outcome = run("-", to_xml("router-static"), prefix / "bin/ymap-run");
+  EXPECT_EQ(to_notation(outcome.out), "routing") << outcome.err;
+}
+
+}  // namespace
+}  // namespace ipstatic::test
