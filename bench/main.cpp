@@ -1,0 +1,121 @@
+// Each benchmark times two things by turns and reports their ratio, so that the machine's speed and load cancel out.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+
+#include "bench/floor.h"
+#include "bench/routes.h"
+#include "ipstatic/entry_points.h"
+
+namespace ipstatic::bench {
+namespace {
+
+using schema::Side;
+
+constexpr unsigned few_routes = 10'000;
+constexpr unsigned many_routes = 1'000'000;
+constexpr unsigned document_routes = 100'000;
+
+// An edit of routes in memory, with logging off.
+class Edit {
+ public:
+  Edit(Side side, unsigned count) : side_(side), routes_(side, count) {}
+
+  void run_library() {
+    ymap_entry_point& entry_point = side_ == Side::ietf
+                                        ? ymap_ij_ietf_static_ietfipv4unicastrouting_augment_lvla_static_routes
+                                        : ymap_ji_ietf_static_kelvarotarqjwipstaticcfg_lvla_routerstatic;
+    if (entry_point(&context_, &routes_.top(), &output_) != YMAP_OK) throw std::runtime_error("the walk failed");
+  }
+
+  void run_floor() {
+    (side_ == Side::ietf ? ietf_floor : native_floor)(&context_, routes_.parent_of_routes(), &output_);
+  }
+
+ private:
+  Side side_;
+  Routes routes_;
+  yfw_operation operation_{YFW_REQUEST_EDIT};
+  yfw_request request_{&operation_, nullptr, 0, YFW_PASS_NONE, 0};
+  yfw_map_ctx context_{&request_, 0, nullptr, nullptr, nullptr, 0, 0};
+  host::Node output_{};
+};
+
+struct Contender {
+  const char* counter;
+  double units_per_second;  // Turns the time of one run into the counter's unit.
+  std::function<void()> run;
+  std::chrono::duration<double> total{};
+
+  void take_turn() {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    total += std::chrono::steady_clock::now() - start;
+  }
+
+  double report(benchmark::State& state) const {
+    return state.counters[counter] = total.count() * units_per_second / static_cast<double>(state.iterations());
+  }
+};
+
+void compare(benchmark::State& state, Contender subject, Contender baseline) {
+  while (state.KeepRunning()) {
+    subject.take_turn();
+    baseline.take_turn();
+  }
+  const double ratio = subject.report(state) / baseline.report(state);
+  state.counters["ratio"] = ratio;
+}
+
+void route_against_floor(benchmark::State& state, Side side) {
+  Edit edit(side, few_routes);
+  compare(state, {"route_ns", 1e9 / few_routes, [&] { edit.run_library(); }},
+          {"floor_ns", 1e9 / few_routes, [&] { edit.run_floor(); }});
+}
+
+// The small tree is walked as often as makes a million routes, so it is measured warm.
+void million_against_ten_thousand(benchmark::State& state, Side side) {
+  Edit many(side, many_routes);
+  Edit few(side, few_routes);
+  const auto repeat_few = [&] {
+    for (unsigned done = 0; done < many_routes; done += few_routes) few.run_library();
+  };
+  compare(state, {"among_1M_ns", 1e9 / many_routes, [&] { many.run_library(); }},
+          {"among_10k_ns", 1e9 / many_routes, repeat_few});
+}
+
+// Runs a program on a file under GNU time, and returns its peak memory in MB.
+double run_program(const std::string& program, const std::string& file) {
+  const std::string report = file + ".peak";
+  const std::string command = "/usr/bin/time -f %M -o '" + report + "' " + program + " '" + file + "' >/dev/null";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+  double kibibytes = 0;
+  std::ifstream(report) >> kibibytes;
+  std::filesystem::remove(report);
+  return kibibytes * 1024 / 1e6;
+}
+
+void runner_against_xmllint(benchmark::State& state, Side side) {
+  const std::string file = std::filesystem::temp_directory_path() / ("ymap-bench-" + std::to_string(getpid()) + ".xml");
+  if (std::ofstream stream(file); stream) write_routes(stream, side, document_routes);
+  compare(state, {"runner_ms", 1e3, [&] { state.counters["peak_MB"] = run_program("'" IPSTATIC_RUNNER "'", file); }},
+          {"xmllint_ms", 1e3, [&] { run_program("xmllint --noout", file); }});
+  std::filesystem::remove(file);
+}
+
+BENCHMARK_CAPTURE(route_against_floor, native_to_ietf, Side::native)->UseRealTime();
+BENCHMARK_CAPTURE(route_against_floor, ietf_to_native, Side::ietf)->UseRealTime();
+BENCHMARK_CAPTURE(million_against_ten_thousand, native_to_ietf, Side::native)->UseRealTime();
+BENCHMARK_CAPTURE(million_against_ten_thousand, ietf_to_native, Side::ietf)->UseRealTime();
+BENCHMARK_CAPTURE(runner_against_xmllint, native_to_ietf, Side::native)->UseRealTime();
+BENCHMARK_CAPTURE(runner_against_xmllint, ietf_to_native, Side::ietf)->UseRealTime();
+
+}  // namespace
+}  // namespace ipstatic::bench
+
+BENCHMARK_MAIN();

@@ -1,0 +1,129 @@
+#include "bench/routes.h"
+
+#include <functional>
+#include <string>
+
+namespace ipstatic::bench {
+namespace {
+
+using schema::Side;
+
+// Takes a document element by element.
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  virtual void open(std::string_view tag, const char* namespace_uri) = 0;
+  virtual void close(std::string_view tag) = 0;
+  virtual void leaf(std::string_view tag, const std::string& value) = 0;
+
+  // Opens each step of the path around what `inside` adds.
+  void within(std::string_view path, const std::function<void()>& inside, const char* namespace_uri = nullptr) {
+    const std::string_view tag = path.substr(0, path.find('/'));
+    open(tag, namespace_uri);
+    tag == path ? inside() : within(path.substr(tag.size() + 1), inside);
+    close(tag);
+  }
+};
+
+class TreeSink : public Sink {
+ public:
+  explicit TreeSink(host::TreeBuilder& builder) : builder_(builder) {}
+
+  void open(std::string_view tag, const char* namespace_uri) override {
+    if (namespace_uri != nullptr) namespace_uri_ = namespace_uri;
+    builder_.open(tag, namespace_uri_);
+  }
+  void close(std::string_view /*tag*/) override { builder_.close(); }
+  void leaf(std::string_view tag, const std::string& value) override {
+    open(tag, nullptr);
+    builder_.close(value);
+  }
+
+ private:
+  host::TreeBuilder& builder_;
+  const char* namespace_uri_ = nullptr;
+};
+
+class XmlSink : public Sink {
+ public:
+  explicit XmlSink(std::ostream& file) : file_(file) {}
+
+  void open(std::string_view tag, const char* namespace_uri) override {
+    file_ << indent_ << '<' << tag;
+    if (namespace_uri != nullptr) file_ << " xmlns=\"" << namespace_uri << '"';
+    file_ << ">\n";
+    indent_ += "  ";
+  }
+  void close(std::string_view tag) override {
+    indent_.resize(indent_.size() - 2);
+    file_ << indent_ << "</" << tag << ">\n";
+  }
+  void leaf(std::string_view tag, const std::string& value) override {
+    file_ << indent_ << '<' << tag << '>' << value << "</" << tag << ">\n";
+  }
+
+ private:
+  std::ostream& file_;
+  std::string indent_;
+};
+
+std::string prefix(unsigned index) {
+  return "10." + std::to_string(index >> 16) + "." + std::to_string(index >> 8 & 0xff) + "." +
+         std::to_string(index & 0xff);
+}
+
+void add_native_route(Sink& sink, unsigned index) {
+  sink.within("vrf-prefix", [&] {
+    sink.leaf("prefix", prefix(index));
+    sink.leaf("prefix-length", "32");
+    sink.within("vrf-route/vrf-next-hop-table/vrf-next-hop-next-hop-address",
+                [&] { sink.leaf("next-hop-address", "192.0.2.1"); });
+  });
+}
+
+void add_ietf_route(Sink& sink, unsigned index) {
+  sink.within("route", [&] {
+    sink.leaf("destination-prefix", prefix(index) + "/32");
+    sink.within("next-hop", [&] { sink.leaf("next-hop-address", "192.0.2.1"); });
+  });
+}
+
+void add_top(Sink& sink, Side side, unsigned count) {
+  const auto routes = [&] {
+    for (unsigned i = 0; i < count; ++i) (side == Side::ietf ? add_ietf_route : add_native_route)(sink, i);
+  };
+  const auto vrf = [&] {
+    sink.leaf("vrf-name", "blue");
+    sink.within("address-family/vrfipv4/vrf-unicast/vrf-prefixes", routes);
+  };
+  if (side == Side::ietf) {
+    sink.within("ipv4", routes, schema::ipv4_model().namespace_uri.c_str());
+  } else {
+    sink.within("router-static/vrfs/vrf", vrf, schema::native_model().namespace_uri.c_str());
+  }
+}
+
+}  // namespace
+
+Routes::Routes(Side side, unsigned count) {
+  host::TreeBuilder builder(memory_);
+  TreeSink sink(builder);
+  add_top(sink, side, count);
+  parent_of_routes_ = top_ = &builder.finish();
+  while (side == Side::native && !host::same_text(parent_of_routes_->tag, "vrf-prefixes")) {
+    parent_of_routes_ = &host::children_of(*parent_of_routes_).back();
+  }
+}
+
+void write_routes(std::ostream& file, Side side, unsigned count) {
+  XmlSink sink(file);
+  if (side == Side::native) return add_top(sink, side, count);
+  const auto instance = [&] {
+    sink.leaf("name", "blue");
+    sink.leaf("type", "vrf-routing-instance");
+    sink.within("routing-protocols/routing-protocol/static-routes", [&] { add_top(sink, side, count); });
+  };
+  sink.within("routing/routing-instance", instance, schema::document(side).namespace_uri.c_str());
+}
+
+}  // namespace ipstatic::bench

@@ -1,0 +1,30 @@
+// Documents of many IPv4 routes in the VRF "blue", each with a next-hop address.
+#pragma once
+
+#include <memory_resource>
+#include <ostream>
+
+#include "host/input_tree.h"
+#include "schema/schema.h"
+
+namespace ipstatic::bench {
+
+// As a tree in memory.
+class Routes {
+ public:
+  Routes(schema::Side side, unsigned count);
+
+  // What the side's entry point takes: "router-static" or "ipv4".
+  [[nodiscard]] host::Node& top() const { return *top_; }
+  [[nodiscard]] const host::Node& parent_of_routes() const { return *parent_of_routes_; }
+
+ private:
+  std::pmr::monotonic_buffer_resource memory_;
+  host::Node* top_;
+  const host::Node* parent_of_routes_;
+};
+
+// As indented XML.
+void write_routes(std::ostream& file, schema::Side side, unsigned count);
+
+}  // namespace ipstatic::bench
