@@ -59,6 +59,8 @@ class Document::Reader {
 
     if (failure_) std::rethrow_exception(failure_);
     if (status != 0) throw std::runtime_error(position() + "malformed XML");
+    // libxml2 takes a NUL after the root element for the end of the input.
+    if (parser_->input->cur < parser_->input->end) throw std::runtime_error(position() + "malformed XML: a NUL byte");
     return builder_.finish();
   }
 

@@ -24,11 +24,16 @@ bool same_text(const char* left, const char* right) {
   return left != nullptr && right != nullptr && std::strcmp(left, right) == 0;
 }
 
-const char* leaf_value(const Node& parent, const char* tag) {
+const Node* find_leaf(const Node& parent, const char* tag) {
   for (const Node& child : children_of(parent)) {
-    if (same_text(child.tag, tag) && same_text(child.namespace_uri, parent.namespace_uri)) return child.value;
+    if (same_text(child.tag, tag) && same_text(child.namespace_uri, parent.namespace_uri)) return &child;
   }
   return nullptr;
+}
+
+const char* leaf_value(const Node& parent, const char* tag) {
+  const Node* const leaf = find_leaf(parent, tag);
+  return leaf != nullptr ? leaf->value : nullptr;
 }
 
 const char* copy_text(std::pmr::memory_resource& memory, std::string_view text) { return copy_behind(memory, 0, text); }

@@ -25,7 +25,8 @@ std::span<Node> children_of(const Node& node);
 // Two texts are equal only if both are there.
 bool same_text(const char* left, const char* right);
 
-// The value of the first child with this tag in the node's own namespace, or null.
+// The first child with this tag in the node's own namespace, and its value; or null.
+const Node* find_leaf(const Node& parent, const char* tag);
 const char* leaf_value(const Node& parent, const char* tag);
 
 const char* copy_text(std::pmr::memory_resource& memory, std::string_view text);

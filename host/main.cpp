@@ -50,6 +50,14 @@ void set_read(Options& options, std::uint32_t code) {
   options.request_code = code;
 }
 
+// Within a group of short options, getopt has not yet moved past the argument.
+std::string rejected_option(char** argv) {
+  const std::string last = argv[optind - 1];
+  return optopt == 0 || (last.starts_with("--") && last.find('=') != std::string::npos)
+             ? last
+             : std::string{'-', static_cast<char>(optopt)};
+}
+
 Options parse_options(int argc, char** argv) {
   static constexpr std::array<option, 6> known{{{"read", no_argument, nullptr, 'r'},
                                                 {"read-state", no_argument, nullptr, 's'},
@@ -78,7 +86,7 @@ Options parse_options(int argc, char** argv) {
       case ':':
         throw usage_error("--plugin needs a LIBRARY");
       default:
-        throw usage_error("unknown option " + std::string(argv[std::max(optind - 1, 1)]));
+        throw usage_error("unknown option " + rejected_option(argv));
     }
   }
   if (argc - optind != 1) throw usage_error("expected one FILE");

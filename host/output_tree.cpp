@@ -141,10 +141,16 @@ class Settler {
     });
   }
 
-  // A delete without any key is sound: it means the whole list.
+  // A delete without any key means the whole list. That is as asked for a bare input node, and for the next hops, which
+  // no write names: an IETF route has only one of each kind.
   void check_keys(const OutputNode& node, bool deleted) {
     const std::size_t present = keys_with_value(node);
-    if (present < node.schema->key_count && (present > 0 || !deleted)) warn("lacks a key");
+    if (present == node.schema->key_count) return;
+    if (present > 0 || !deleted) {
+      warn("lacks a key");
+    } else if (node.named && !node.deleted_in_bulk) {
+      warn("is deleted without its key, so the delete means every entry of the list");
+    }
   }
 
   void warn(const std::string& text) {
@@ -184,6 +190,7 @@ bool OutputTree::add(const Write& write, std::span<const Level> hierarchy) {
   }
   if (!implied && write.source != nullptr && is_deleted(*write.source)) {
     node->edit_operation = requested_operation(*write.source);
+    node->deleted_in_bulk = write.source->value == nullptr && children_of(*write.source).empty();
     has_deletes_ = true;
   }
   return true;

@@ -19,7 +19,8 @@ struct OutputNode {
   const char* value = nullptr;
   const Node* owner = nullptr;  // Of a list entry: the input node during whose walk it takes the writes to its list.
   std::uint32_t edit_operation = edit_merge;
-  bool named = false;  // A write named the entry itself, not only something in it.
+  bool named = false;            // A write named the entry itself, not only something in it.
+  bool deleted_in_bulk = false;  // The deleted input node was bare, so it singled out no entry.
 
   [[nodiscard]] std::span<OutputNode*> children() const { return {chains, schema->children.size()}; }
 };

@@ -55,9 +55,9 @@ bool Platform::is_edit() const {
 
 void Platform::set_current_entry(std::string_view list_path, const Node* entry) {
   if (const auto known = current_entries.find(list_path); known != current_entries.end()) {
-    known->second = entry;
+    known->second = {entry};
   } else {
-    current_entries.emplace(list_path, entry);
+    current_entries.emplace(list_path, CurrentEntry{entry});
   }
 }
 
@@ -97,10 +97,12 @@ kerrno yfw_map_update_current_list_node(yfw_map_ctx* ctx, const char* list_path)
 }
 
 void yfw_map_get_node_info(yfw_map_ctx* ctx, const char* list_path, const char* leaf, const char** value) {
-  const auto& entries = called(platform_of(ctx), "lookup", list_path, leaf).current_entries;
+  auto& entries = called(platform_of(ctx), "lookup", list_path, leaf).current_entries;
   const auto current = entries.find(std::string_view(list_path));
   if (current == entries.end()) return;
-  if (const char* const found = leaf_value(*current->second, leaf)) *value = found;
+  auto& [entry, found] = current->second;
+  if (found == nullptr || !same_text(found->tag, leaf)) found = find_leaf(*entry, leaf);
+  if (found != nullptr && found->value != nullptr) *value = found->value;
 }
 
 void yfw_add_to_output_list_ctx(yfw_map_ctx* ctx, const Node* entry, Node* /*output*/) {

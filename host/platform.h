@@ -33,6 +33,13 @@ struct Level {
   int kind;
 };
 
+struct CurrentEntry {
+  const Node* node;
+
+  // The last lookup, kept so that a leaf which an entry repeats many times does not cost a search each time.
+  const Node* found_leaf = nullptr;
+};
+
 // One request. Its `debug_filter` has a bit for each level that is logged.
 class Platform : public yfw_map_ctx {
  public:
@@ -67,7 +74,7 @@ class Platform : public yfw_map_ctx {
   yfw_request state{};
   Node output{};  // The library only passes it on.
   std::vector<Level> hierarchy;
-  PathMap<const Node*> current_entries;
+  PathMap<CurrentEntry> current_entries;
   std::vector<yfw_itree_record> input_trees;
   std::uint32_t trace_index = 0;
 

@@ -8,7 +8,7 @@ namespace ipstatic::host {
 
 // The path is made absolute, or dlopen would take a bare file name as one to search the system for.
 Plugin::Plugin(const std::filesystem::path& file)
-    : handle_(dlopen(std::filesystem::absolute(file).c_str(), RTLD_NOW | RTLD_LOCAL), dlclose) {
+    : handle_(dlopen((std::filesystem::current_path() / file).c_str(), RTLD_NOW | RTLD_LOCAL), dlclose) {
   if (!handle_) throw std::runtime_error(std::string("cannot load the library: ") + dlerror());
 }
 

@@ -13,6 +13,8 @@ namespace {
 
 using schema::Side;
 
+constexpr const char* instance_tag = "routing-instance";
+
 std::string quoted(const char* text) { return text != nullptr ? '"' + std::string(text) + '"' : "(none)"; }
 
 bool is_in(const Node& node, std::string_view namespace_uri) {
@@ -103,6 +105,7 @@ Translation::Translation(const Plugin& plugin, const Document& document, std::ui
   light_trace_on = trace ? 1 : 0;
   system_log_on = trace;
   if (input_side_ == Side::ietf) {
+    collect_instance_types();
     walk_routing(document.root(), schema::document(Side::ietf));
   } else {
     hand_over(document.root(), schema::native_model(), schema::native_model().trees.front());
@@ -130,19 +133,36 @@ void Translation::walk_routing(const Node& node, const schema::Node& schema) {
     throw std::runtime_error(document_.position(node) + "the operation " + quoted(operation_name(node.edit_operation)) +
                              " is not supported on " + quoted(node.tag) + ", above \"static-routes\"");
   }
-  if (schema.tag == "routing-instance") make_instance_current(node);
+  if (schema.tag == instance_tag) make_instance_current(node);
   for (const Node& child : children_of(node)) {
     const schema::Node* const known = schema::find_child(schema, child.tag);
     if (known != nullptr && is_in(child, schema::routing_namespace)) walk_routing(child, *known);
   }
 }
 
+// Instances of one name are one entry, so one that states no type has the type that another states.
+void Translation::collect_instance_types() {
+  for (const Node& instance : children_of(document_.root())) {
+    if (!is_in(instance, schema::routing_namespace) || !same_text(instance.tag, instance_tag)) continue;
+    const char* const name = leaf_value(instance, "name");
+    const char* const type = leaf_value(instance, "type");
+    if (name != nullptr && type != nullptr) instance_types_.emplace(name, type);
+  }
+}
+
+const char* Translation::type_of(const Node& instance, const char* name) const {
+  if (const char* const own = leaf_value(instance, "type")) return without_prefix(own);
+  const auto stated = name != nullptr ? instance_types_.find(name) : instance_types_.end();
+  return stated != instance_types_.end() ? without_prefix(stated->second) : nullptr;
+}
+
 void Translation::make_instance_current(const Node& instance) {
   const char* const name = leaf_value(instance, "name");
-  const char* const type = without_prefix(leaf_value(instance, "type"));
-  if (type != nullptr && !same_text(type, YMAP_DEFAULT_INSTANCE_TYPE) && !same_text(type, YMAP_VRF_INSTANCE_TYPE)) {
-    warnings_.push_back(document_.position(instance) + "the routing instance " + quoted(name) +
-                        " is not translated: its type is " + quoted(type));
+  const char* const type = type_of(instance, name);
+  if (same_text(type, YMAP_VRF_INSTANCE_TYPE)) {
+    if (name == nullptr && is_edit()) warn(instance, R"(the VRF has no name: its routes go to a VRF named "default")");
+  } else if (type != nullptr && !same_text(type, YMAP_DEFAULT_INSTANCE_TYPE)) {
+    warn(instance, "the routing instance " + quoted(name) + " is not translated: its type is " + quoted(type));
   }
   instance_leaves_ = {Node{"name", name, instance.namespace_uri, edit_merge, nullptr, 0, 0, 0},
                       Node{"type", type, instance.namespace_uri, edit_merge, nullptr, 0, 0, 0}};
@@ -161,8 +181,7 @@ void Translation::walk_static_routes(const Node& static_routes) {
     if (const schema::Model* const model = ietf_model_of(child)) {
       hand_over(child, *model, schema::static_routes_of(*model));
     } else {
-      warnings_.push_back(document_.position(child) + quoted(child.tag) + " is passed over: its namespace is " +
-                          quoted(child.namespace_uri));
+      warn(child, quoted(child.tag) + " is passed over: its namespace is " + quoted(child.namespace_uri));
     }
   }
   warn_of_lost_deletes(static_routes);
@@ -181,9 +200,13 @@ void Translation::warn_of_lost_deletes(const Node& node) {
   if (!is_deleted(node)) {
     for (const Node& child : children_of(node)) warn_of_lost_deletes(child);
   } else if (!translated_deletes_.contains(&node)) {
-    warnings_.push_back(document_.position(node) + "the " + operation_name(node.edit_operation) + " of " +
-                        quoted(node.tag) + " has no translation: the output does not carry it");
+    warn(node, std::string("the ") + operation_name(node.edit_operation) + " of " + quoted(node.tag) +
+                   " has no translation: the output does not carry it");
   }
+}
+
+void Translation::warn(const Node& node, const std::string& text) {
+  warnings_.push_back(document_.position(node) + text);
 }
 
 std::string Translation::describe(const Failure& failure) const {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -42,10 +43,13 @@ class Translation : private Platform {
   void log(const LogLine& line) noexcept override;
 
   void walk_routing(const Node& node, const schema::Node& schema);
+  void collect_instance_types();
+  [[nodiscard]] const char* type_of(const Node& instance, const char* name) const;
   void make_instance_current(const Node& instance);
   void walk_static_routes(const Node& static_routes);
   void hand_over(const Node& node, const schema::Model& model, const schema::Tree& tree);
   void warn_of_lost_deletes(const Node& node);
+  void warn(const Node& node, const std::string& text);
   [[nodiscard]] std::string describe(const Failure& failure) const;
 
   const Plugin& plugin_;
@@ -55,6 +59,7 @@ class Translation : private Platform {
   std::vector<std::string> warnings_;
   std::optional<Failure> failed_write_;
   std::unordered_set<const Node*> translated_deletes_;
+  std::unordered_map<std::string_view, const char*> instance_types_;
 
   // The current routing instance as the library sees it: its name, and its type without a prefix.
   Node instance_{};
