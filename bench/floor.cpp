@@ -11,7 +11,7 @@ namespace ipstatic::bench {
 namespace {
 
 constexpr ietf::NativeRoute vrf_route{"vrfipv4"};
-constexpr Path vrf_name = ietf::scopes.in_vrf / "vrf-name";
+constexpr Path vrf_name = scopes.in_vrf / "vrf-name";
 constexpr Path address_list = vrf_route.next_hop_table.in_vrf / "vrf-next-hop-next-hop-address";
 
 // Every function here is inlined, so that what is left is the calls to the host alone.

@@ -1,4 +1,4 @@
-// A host that does next to nothing, so that the library's own cost shows. It answers only as far as the walk of
+// An idle host, so that the library's own cost shows. It answers only as far as the walk of
 // routes.h's documents needs.
 #include <cstring>
 

@@ -1,4 +1,4 @@
-// Builds a request from the fuzzer's bytes, gives it to one of the fifteen entry points, and checks the invariants.
+// Builds a request from the fuzzer's bytes, gives it to any entry point, and aborts if an invariant breaks.
 // A find belongs, as a row, in one of the tables in tests/.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -85,17 +85,7 @@ class TreeMaker {
   SeparateBlocks memory_;
 };
 
-// Leaves the children of `holder` on the input-tree stack at the first write of an IETF route handler.
-void leave_record(Recorder& host, const Node& holder, bool with_callback) {
-  const yfw_itree_callback callback = [](yfw_map_ctx*, Node*, Node*, int) { return first_failure_code; };
-  const yfw_itree_record record{holder.children, holder.child_count, with_callback ? callback : nullptr};
-  host.on_call = [&host, record, pending = record.nodes != nullptr](const std::string& call) mutable {
-    if (pending && call.starts_with("write /router-static") && call.find("/vrf-prefix ") != std::string::npos) {
-      host.input_trees.push_back(record);
-      pending = false;
-    }
-  };
-}
+kerrno failing_callback(yfw_map_ctx*, Node*, Node*, int) { return first_failure_code; }
 
 std::uint32_t request_code(FuzzedDataProvider& data) {
   return data.ConsumeBool() ? data.ConsumeIntegral<std::uint32_t>() : data.ConsumeIntegralInRange<std::uint32_t>(0, 16);
@@ -114,7 +104,8 @@ void fuzz(FuzzedDataProvider& data) {
   TreeMaker maker(data, target.namespace_uri);
   if (data.ConsumeBool()) {
     const Node& holder = maker.make(*target.top);
-    leave_record(host, holder, data.ConsumeBool());
+    // A record without an array is meant to stay on the stack, which the invariants would not allow.
+    if (holder.children != nullptr) host.leave_record(holder, data.ConsumeBool() ? failing_callback : nullptr);
   }
   host.run(target.entry_point, maker.make(*target.top));
 

@@ -237,7 +237,7 @@ class EntryWalk {
     return result;
   }
 
-  // A read or a delete of an entry that names only its key means the rest of the entry too.
+  // A key alone, when read or deleted, stands for its whole entry.
   void run_key_only_pass(Node& node) {
     ParkedChildren parked(ctx_, node);  // Declared first: the host expects the pop after the pass has ended.
     const SecondPass pass(ctx_);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "namespaces.h"
+#include "native_paths.h"
 #include "writes.h"
 
 // One candidate native path for an IETF node.
@@ -33,20 +34,10 @@ struct CandidateTable {
   RouteCondition* condition;
 };
 
-// A native path in each of the two scopes.
-struct ScopedPath {
-  Path in_default_vrf;
-  Path in_vrf;
-
-  constexpr ScopedPath operator/(std::string_view step) const { return {in_default_vrf / step, in_vrf / step}; }
-};
-
-inline constexpr ScopedPath scopes{"/router-static/default-vrf", "/router-static/vrfs/vrf"};
-
 // The native nodes that the routes of one family are written to.
 struct NativeRoute {
   std::string_view family;
-  ScopedPath entry = scopes / "address-family" / family / "vrf-unicast/vrf-prefixes/vrf-prefix";
+  ScopedPath entry = route_list(family);
   ScopedPath prefix = entry / "prefix";
   ScopedPath prefix_length = entry / "prefix-length";
   ScopedPath vrf_route = entry / "vrf-route";

@@ -1,7 +1,7 @@
 // The steps that IETF entry points, containers and lists have in common.
 //
-// A read or a delete that names a node without its children means all of them. Such a node gets a second pass: the
-// walkers of all its schema children are called with the node itself, then its stub. Their results do not count.
+// A bare node, when read or deleted, stands for its whole subtree. A second pass expands it: the node poses as each
+// child that the schema allows, and last goes to its stub. No result of these calls counts.
 #pragma once
 
 #include <cstdint>

@@ -29,8 +29,8 @@ struct Container {
   Data data;
 };
 
-// Any childless node is expanded here, not only the accepted one: that is how a bare "static-routes" is read or
-// deleted. The accepted one has been expanded by its own walker already, so it is expanded twice.
+// Any childless node is expanded here, not only the accepted one: hosts rely on it for a bare
+// "static-routes". The accepted one has been expanded by its own walker already, so it is expanded twice.
 template <typename Children>
 void run_second_pass(const EntryPoint<Children>& entry_point, yfw_map_ctx* ctx, Node& node, Node* output) {
   ExpandedDelete expanded(node, is_deleted(node));

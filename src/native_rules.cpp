@@ -35,7 +35,7 @@ void trace_child_count(yfw_map_ctx* ctx, Function<ChildCountSlots> self, unsigne
   }
 }
 
-// A next-hop leaf is written the same in every request, a delete included.
+// A delete makes no difference to how a next-hop leaf is written.
 kerrno copy_leaf(const Writer& write, const Node* node, Function<FrameSlots> self, const Path& path) {
   if (!enter(write.ctx, node, write.output, self)) return YMAP_INVALID_ARGUMENTS;
   return leave(write.ctx, self, write(path, node->value, nullptr, {.in_route = 1}));
@@ -71,13 +71,13 @@ kerrno trace_address_family(yfw_map_ctx* ctx, const Node* node, Node* output, Fu
 }
 
 kerrno map_prefix(yfw_map_ctx* ctx, const Node* node, Node* output, Function<FrameSlots> self, const Family& family,
-                  const char* route_list) {
+                  const char* routes) {
   if (!enter(ctx, node, output, self)) return YMAP_INVALID_ARGUMENTS;
   const Writer write{ctx, output, family.namespace_uri};
   if (is_deleted(*node)) return leave(ctx, self, write(family.destination_prefix, nullptr, node, {.names_entry = 1}));
 
   const char* length = nullptr;
-  yfw_map_get_node_info(ctx, route_list, "prefix-length", &length);
+  yfw_map_get_node_info(ctx, routes, "prefix-length", &length);
   JoinedPrefix joined;
   if (!join_prefix(joined, node->value, length)) return refuse_arguments(ctx, self);
   return leave(ctx, self, write(family.destination_prefix, joined.data(), nullptr, {.in_route = 1}));

@@ -37,10 +37,10 @@ kerrno map_vrf_name(yfw_map_ctx* ctx, const Node* node, Node* output, Function<F
 kerrno trace_address_family(yfw_map_ctx* ctx, const Node* node, Node* output, Function<ChildCountSlots> self,
                             unsigned child_count);
 
-// "prefix", and "prefix-length" of the current entry of `route_list`, become "destination-prefix". Returns
+// "prefix", and "prefix-length" of the current entry of `routes`, become "destination-prefix". Returns
 // YMAP_INVALID_ARGUMENTS if either is missing or the two do not fit 99 characters.
 kerrno map_prefix(yfw_map_ctx* ctx, const Node* node, Node* output, Function<FrameSlots> self, const Family& family,
-                  const char* route_list);
+                  const char* routes);
 
 kerrno map_next_hop_address(yfw_map_ctx* ctx, const Node* node, Node* output, Function<FrameSlots> self,
                             const Family& family);

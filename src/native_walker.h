@@ -85,18 +85,10 @@ kerrno walk_contents(const List<Children>& list, yfw_map_ctx* ctx, const Node& e
   return result == YMAP_OK ? dispatch_children(list, ctx, children, output) : result;
 }
 
-template <typename Children>
-[[gnu::flatten, gnu::noinline]] kerrno walk(const Container<Children>& container, yfw_map_ctx* ctx, const Node* node,
-                                            Node* output) {
-  if (const kerrno failure = enter_parent(ctx, node, output, container.self)) return failure;
-  return leave(ctx, container.self, walk_contents(container, ctx, *node, output));
-}
-
-template <typename Children>
-[[gnu::flatten, gnu::noinline]] kerrno walk(const List<Children>& list, yfw_map_ctx* ctx, const Node* entry,
-                                            Node* output) {
-  if (const kerrno failure = enter_parent(ctx, entry, output, list.self)) return failure;
-  return leave(ctx, list.self, walk_contents(list, ctx, *entry, output));
+// A container or a list. The attributes make each shape of node one function, with the steps above inlined.
+[[gnu::flatten, gnu::noinline]] kerrno walk(const auto& parent, yfw_map_ctx* ctx, const Node* node, Node* output) {
+  if (const kerrno failure = enter_parent(ctx, node, output, parent.self)) return failure;
+  return leave(ctx, parent.self, walk_contents(parent, ctx, *node, output));
 }
 
 }  // namespace ipstatic::native

@@ -18,7 +18,7 @@ constexpr Family ietf::ipv4{
     .read_keeps_interface_value = true,
 };
 
-// ---- Hooks, called by the generated handler of the same node ----
+// ---- Hooks: a node's generated handler calls its hook and returns the result ----
 
 kerrno ymap_ij_ietf_static_ietfipv4unicastrouting_man_cont_lvla_ipv4(yfw_map_ctx* ctx, const Node* node,
                                                                      unsigned /*child_count*/, Node* output) {

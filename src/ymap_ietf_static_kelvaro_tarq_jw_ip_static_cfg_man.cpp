@@ -1,24 +1,15 @@
 // The hand-written functions of the native model. Their bodies are in native_rules.cpp.
+#include "native_paths.h"
 #include "native_rules.h"
 #include "ymap_ietf_static_kelvaro_tarq_jw_ip_static_cfg.h"
 
 using namespace ipstatic;
 using namespace ipstatic::native;
 
-namespace {
+constexpr ScopedPath ipv4_routes = route_list("vrfipv4");
+constexpr ScopedPath ipv6_routes = route_list("vrfipv6");
 
-constexpr Path route_list(const char* scope, const char* family) {
-  return Path("/router-static") / scope / "address-family" / family / "vrf-unicast/vrf-prefixes/vrf-prefix";
-}
-
-constexpr Path vrf_ipv4_routes = route_list("vrfs/vrf", "vrfipv4");
-constexpr Path vrf_ipv6_routes = route_list("vrfs/vrf", "vrfipv6");
-constexpr Path default_vrf_ipv4_routes = route_list("default-vrf", "vrfipv4");
-constexpr Path default_vrf_ipv6_routes = route_list("default-vrf", "vrfipv6");
-
-}  // namespace
-
-// ---- Hooks, called by the generated handler of the same node ----
+// ---- Hooks: a node's generated handler calls its hook and returns the result ----
 
 kerrno ymap_ji_ietf_static_kelvarotarqjwipstaticcfg_man_leaf_lvla_routerstatic_vrf_vrfname(yfw_map_ctx* ctx,
                                                                                            const Node* node,
@@ -63,28 +54,28 @@ kerrno ymap_ji_ietf_static_kelvarotarqjwipstaticcfg_man_leaf_lvla_routerstatic_v
                                                                                                 const Node* node,
                                                                                                 Node* output) {
   static FrameSlots slots;
-  return map_prefix(ctx, node, output, {__func__, slots}, ipv4, vrf_ipv4_routes.c_str());
+  return map_prefix(ctx, node, output, {__func__, slots}, ipv4, ipv4_routes.in_vrf.c_str());
 }
 
 kerrno ymap_ji_ietf_static_kelvarotarqjwipstaticcfg_man_leaf_lvlc_routerstatic_vrfprefix_prefix(yfw_map_ctx* ctx,
                                                                                                 const Node* node,
                                                                                                 Node* output) {
   static FrameSlots slots;
-  return map_prefix(ctx, node, output, {__func__, slots}, ipv6, vrf_ipv6_routes.c_str());
+  return map_prefix(ctx, node, output, {__func__, slots}, ipv6, ipv6_routes.in_vrf.c_str());
 }
 
 kerrno ymap_ji_ietf_static_kelvarotarqjwipstaticcfg_man_leaf_lvle_routerstatic_vrfprefix_prefix(yfw_map_ctx* ctx,
                                                                                                 const Node* node,
                                                                                                 Node* output) {
   static FrameSlots slots;
-  return map_prefix(ctx, node, output, {__func__, slots}, ipv4, default_vrf_ipv4_routes.c_str());
+  return map_prefix(ctx, node, output, {__func__, slots}, ipv4, ipv4_routes.in_default_vrf.c_str());
 }
 
 kerrno ymap_ji_ietf_static_kelvarotarqjwipstaticcfg_man_leaf_lvlg_routerstatic_vrfprefix_prefix(yfw_map_ctx* ctx,
                                                                                                 const Node* node,
                                                                                                 Node* output) {
   static FrameSlots slots;
-  return map_prefix(ctx, node, output, {__func__, slots}, ipv6, default_vrf_ipv6_routes.c_str());
+  return map_prefix(ctx, node, output, {__func__, slots}, ipv6, ipv6_routes.in_default_vrf.c_str());
 }
 
 // ---- Handlers that replace the generated one: two in the VRF list, then two in the default VRF ----

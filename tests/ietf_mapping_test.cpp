@@ -129,6 +129,13 @@ TEST(IetfMapping, Reads) {
            in_default,
            "ipv4{route{destination-prefix}}",
            {"DEFAULT4 - - 0 1 0", "DEFAULT4/prefix - - 0 0 0", "DEFAULT4/prefix-length - - 0 0 0"}},
+          {"an empty key wins over a second key",
+           ipv4,
+           read,
+           in_default,
+           "ipv4{route{destination-prefix destination-prefix=P/8}}",
+           {"DEFAULT4 - - 0 1 0", "DEFAULT4/prefix - - 0 0 0", "DEFAULT4/prefix-length - - 0 0 0",
+            "DEFAULT4/prefix P - 0 0 0", "DEFAULT4/prefix-length 8 - 0 0 0"}},
           {"a bare node of another module asks for all routes",
            ipv6,
            read,
@@ -196,6 +203,11 @@ TEST(IetfMapping, ARuleMakesAllItsWritesAndReportsTheFirstFailure) {
     EXPECT_EQ(walk(host, rule.function, node), first_failure_code) << rule.function.name;
     EXPECT_EQ(host.fallible_calls, rule.writes) << rule.function.name;
   }
+
+  Recorder container_host;
+  container_host.fails = [](unsigned /*index*/) { return true; };
+  EXPECT_EQ(walk(container_host, ipv4, "ipv4"), first_failure_code);
+  EXPECT_EQ(container_host.fallible_calls, 2U);
 }
 
 }  // namespace

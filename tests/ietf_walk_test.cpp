@@ -110,6 +110,7 @@ TEST(IetfWalk, ResultsErrorTagsAndMessages) {
       {ipv4, read, "ipv4{*color}", 0, "earlier", {}},
 
       {ipv4, edit, "ipv4{route{next-hop " + key + "}}", 0xaaf2f000, "next-hop", {key_expected}},
+      {ipv4, edit, "ipv4{route{-next-hop}}", 0xaaf2f000, "next-hop", {key_expected}},
       {ipv4, edit, "ipv4{route{?}}", 0xaaf2f000, "", {key_expected}},
       {ipv4, read, "ipv4{route{next-hop " + key + "}}", 0, "earlier", {}},
       {ipv4, 8, "ipv4{route{destination-prefix}}", 0xaaf2f000, "destination-prefix", {"Empty list key specified."}},
@@ -134,6 +135,8 @@ TEST(IetfWalk, ResultsErrorTagsAndMessages) {
 
       {advertisement_state, read_state, ra + "{link-mtu other}", 55, "earlier", {}},
       {advertisement_state, read_state, ra + "{prefix-list{prefix{-prefix-spec}}}", 55, "earlier", {}},
+      {advertisement_state, read_state, ra + "{prefix-list{prefix{-on-link-flag}}}", 55, "earlier", {}},
+      {advertisement_state, read_state, ra + "{prefix-list{prefix}}", 0, "earlier", {}},
       {advertisement_state, read, ra + "{link-mtu}", 0, "earlier", {unsupported}},
       {advertisement_state, edit, ra + "{link-mtu}", 0xaaf2ee00, "link-mtu", {unsupported}},
       {advertisement_configuration, edit, ra + "{link-mtu}", 55, "earlier", {}},
@@ -180,6 +183,21 @@ TEST(IetfWalk, EachStateEntryPointTakesItsOneLeaf) {
       EXPECT_EQ(walkers_started(host), Lines{walker});
     }
   }
+}
+
+TEST(IetfWalk, AWalkedKeyIsMarked) {
+  const Tree tree("ipv4{route{destination-prefix=P/8}}", ipv4_uri);
+  const Node& key = tree.root().children[0].children[0];
+  Recorder host;
+  walk(host, ipv4, tree);
+  EXPECT_EQ(key.key_mark, 1);
+  EXPECT_EQ(key.flags, 0x202U);
+}
+
+TEST(IetfWalk, UnderAPassMarkerAnEntryNeedsNoKeys) {
+  Recorder host;
+  host.state.pass_marker = 1;
+  EXPECT_EQ(walk(host, ipv4, "ipv4{route}"), 0U);
 }
 
 TEST(IetfWalk, WithoutItsBitANodeHasNoChildren) {
@@ -292,13 +310,13 @@ TEST(IetfSecondPass, RouterAdvertisements) {
   }
 }
 
-// Has the host leave the children of `holder` on the input-tree stack during the first write of a route entry.
-void leave_record(Recorder& host, const Node& holder, yfw_itree_callback callback = nullptr) {
-  host.on_call = [&host, &holder, callback, left = false](const std::string& call) mutable {
-    if (left || !shorten(call).starts_with("write DEFAULT4 ")) return;
-    host.input_trees.push_back({holder.children, holder.child_count, callback});
-    left = true;
-  };
+TEST(IetfSecondPass, StateDataKeepsItsEditOperation) {
+  const Tree tree("-ipv6-router-advertisements", ipv6_uri);
+  Recorder host(read_state);
+  bool changed = false;
+  host.on_call = [&](const std::string& /*call*/) { changed = changed || tree.root().edit_operation != 3; };
+  walk(host, advertisement_state, tree);
+  EXPECT_FALSE(changed);
 }
 
 TEST(IetfRecords, TheirNodesAreWalkedInTheEntrysPlaceUntilOneFails) {
@@ -306,7 +324,7 @@ TEST(IetfRecords, TheirNodesAreWalkedInTheEntrysPlaceUntilOneFails) {
                     ipv4_uri);
   record.root().children[0].flags = 0;
   Recorder host(edit, in_default);
-  leave_record(host, record.root(), [](yfw_map_ctx* ctx, Node* node, Node* /*output*/, int zero) -> kerrno {
+  host.leave_record(record.root(), [](yfw_map_ctx* ctx, Node* node, Node* /*output*/, int zero) -> kerrno {
     static_cast<Recorder*>(ctx)->journal.push_back("callback " + std::string(node->tag) + " " + std::to_string(zero));
     return 1;
   });
@@ -322,17 +340,28 @@ TEST(IetfRecords, TheirNodesAreWalkedInTheEntrysPlaceUntilOneFails) {
 TEST(IetfRecords, ACallbackSeesTheNodesOfADeletedEntryAsRemoved) {
   const Tree record("record{a{destination-prefix=A/1}}", ipv4_uri);
   Recorder host(edit, in_default);
-  leave_record(host, record.root(), [](yfw_map_ctx*, Node*, Node*, int) { return kerrno{0}; });
+  host.leave_record(record.root(), [](yfw_map_ctx*, Node*, Node*, int) { return kerrno{0}; });
   EXPECT_EQ(walk(host, ipv4, "ipv4{-route{destination-prefix=P/8}}"), 0U);
   EXPECT_EQ(record.root().children[0].edit_operation, 4U);
   EXPECT_THAT(host.writes(), Contains("DEFAULT4/ADDRESS - a 0 0 0"));
+}
+
+TEST(IetfRecords, AfterAFailedHandlerTheRecordIsOnlyPopped) {
+  const Tree record("record{a{destination-prefix=A/1}}", ipv4_uri);
+  Recorder host(edit, in_default);
+  host.leave_record(record.root());
+  host.fails = [](unsigned index) { return index == 2; };
+  host.key_entry_operation = 99;
+  EXPECT_EQ(walk(host, ipv4, "ipv4{route{destination-prefix=P/8}}"), first_failure_code + 2);
+  EXPECT_EQ(host.calls({"pop", "stack-pop"}), (Lines{"pop route", "stack-pop", "pop ipv4"}));
+  EXPECT_EQ(host.key_entry_operation, 99U);
 }
 
 // The marker is set for the entry's childless pass, and this record means that no such pass comes.
 TEST(IetfRecords, ThePassMarkerDoesNotOutliveTheEntry) {
   const Tree record("record{a{destination-prefix=A/1 next-hop}}", ipv4_uri);
   Recorder host(edit, in_default);
-  leave_record(host, record.root());
+  host.leave_record(record.root());
   walk(host, ipv4, "-ipv4");
   EXPECT_EQ(host.state.pass_marker, 0U);
 }
@@ -341,7 +370,7 @@ TEST(IetfRecords, OneWithoutANodeArrayHoldsNoNodesAndStays) {
   const Tree record("record{!}", ipv4_uri);
   const Tree tree("ipv4{route{destination-prefix=P/8}}", ipv4_uri);
   Recorder host(edit, in_default);
-  leave_record(host, record.root());
+  host.leave_record(record.root());
   EXPECT_EQ(host.run(ipv4.function(), tree.root()), 0U);
   EXPECT_THAT(host.writes(), Contains("DEFAULT4/prefix P destination-prefix 0 0 0"));
   EXPECT_EQ(host.broken_invariants, Lines{"the input-tree stack is back"});

@@ -80,6 +80,15 @@ TEST(NativeWalk, OddAndBrokenInput) {
   }
 }
 
+TEST(NativeWalk, WithoutItsBitANodeHasNoChildren) {
+  const Tree tree("router-static{default-vrf{address-family{vrfipv4{?}}}}", native_uri);
+  tree.root().children[0].children[0].children[0].flags = 0;
+  Recorder host;
+  host.light_trace_on = 1;
+  EXPECT_EQ(walk(host, native, tree), 0U);
+  EXPECT_THAT(host.calls({"TRC"}), Contains("TRC man_cont_lvlb_routerstatic_addressfamily_vrfipv4 No subtrees"));
+}
+
 TEST(NativeWalk, ARegistrationIsUndoneOnlyIfTheCounterRose) {
   const Tree tree("router-static{vrfs{vrf}}", native_uri);
   for (const auto& [before, after, undone] : {std::array{7U, 8U, 1U}, {7U, 7U, 0U}, {255U, 0U, 0U}}) {

@@ -1,4 +1,4 @@
-// The functions that a host finds by name and calls. Each runs to completion on the caller's thread and keeps nothing;
+// The functions that a host finds by name and calls. They are synchronous and stateless:
 // requests on separate contexts and trees may run in parallel.
 #pragma once
 

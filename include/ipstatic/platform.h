@@ -12,16 +12,16 @@ extern "C" {
 // The result of every call: 0 is success.
 typedef uint32_t kerrno;
 
-// ---- Records. A host that needs more state wraps them. ----
+// ---- Records. Their layout is fixed; to add members, embed them. ----
 
 // Edit operations. A second pass shows a deleted node as removed for as long as it expands that node.
 enum { YFW_EDIT_DELETE = 3, YFW_EDIT_REMOVE = 4 };
 
 // Bits of a node's flags word. The library sets EXPANDED and KEY, and never clears them.
 enum {
-  YFW_NODE_KEY_HAS_VALUE = 0x2,  // Set by the host on a key leaf that carries a value.
+  YFW_NODE_KEY_HAS_VALUE = 0x2,  // The host sets it on each key that is not empty.
   YFW_NODE_EXPANDED = 0x10,      // The node's delete was expanded.
-  YFW_NODE_HAS_SUBTREES = 0x40,  // Without it the node is childless, whatever its array and count hold.
+  YFW_NODE_HAS_SUBTREES = 0x40,  // `children` and `child_count` mean nothing without it.
   YFW_NODE_KEY = 0x200,          // The node was taken as a list's key.
 };
 
@@ -54,7 +54,7 @@ struct yfw_request {
   char* error_tag;            // The tag of the node last refused: a yfw_strdup copy, or null.
   uint8_t output_list_count;  // Rises when yfw_add_to_output_list_ctx takes effect.
   uint32_t pass_marker;
-  uint32_t once;  // 1 during a second pass, in which nothing more is pushed on the node hierarchy.
+  uint32_t once;  // 1 while a container or list expands a node; nested walkers then skip their push.
 };
 
 typedef struct yfw_map_ctx {
@@ -80,7 +80,7 @@ struct yfw_itree_record {
 
 // ---- The mapping framework ----
 
-// Adds the node at a keyless absolute path to the output. `source` is the input node that the write serves, or null.
+// Writes one output node; `path` has no keys. A `source`, if given, lets the host carry its edit operation over.
 kerrno yfw_map_datatree_add_path_flagged(yfw_map_ctx* ctx, struct kidl_yfw_datatree* output, const char* path,
                                          const char* namespace_uri, const char* value,
                                          const struct kidl_yfw_datatree* source, int zero, int names_entry,

@@ -1,5 +1,5 @@
 // The results that the library itself produces. Any other non-zero result is the host's own, passed on unchanged.
-// The first non-zero result ends the walk; what was written until then stays in the output.
+// A walk stops at its first failure; what was written until then stays in the output.
 #pragma once
 
 #include "ipstatic/platform.h"
@@ -14,7 +14,7 @@ static const kerrno YMAP_UNUSABLE_TREE = 0xaaf29e00;
 
 // ---- Refusals: each follows one call of yfw_oc_error_path. ----
 
-// The node or the output tree is null, or a prefix cannot be joined or copied.
+// `node` or `output` is null, or a prefix cannot be joined or copied.
 static const kerrno YMAP_INVALID_ARGUMENTS = 0xaaf2a000;
 
 // An edit names a node that the IETF module does not have in that place. Sets the error tag.

@@ -70,6 +70,14 @@ void Recorder::turn_logging_on() {
   light_trace_on = 1;
 }
 
+void Recorder::leave_record(const Node& holder, yfw_itree_callback callback) {
+  on_call = [this, &holder, callback, left = false](const std::string& call) mutable {
+    if (left || !call.starts_with("write /router-static") || call.find("/vrf-prefix ") == std::string::npos) return;
+    input_trees.push_back({holder.children, holder.child_count, callback});
+    left = true;
+  };
+}
+
 Lines Recorder::calls(std::initializer_list<std::string_view> kinds) const {
   Lines chosen;
   for (const std::string& line : journal) {

@@ -33,6 +33,9 @@ class Recorder : public host::Platform {
 
   void turn_logging_on();
 
+  // Leaves the children of `holder` on the input-tree stack during the first write of a native route entry.
+  void leave_record(const Node& holder, yfw_itree_callback callback = nullptr);
+
   // The recorded lines that begin with one of these words, with long names and paths shortened. A light-weight trace
   // line reads "TRC function message" or "ERR function message".
   [[nodiscard]] Lines calls(std::initializer_list<std::string_view> kinds) const;
