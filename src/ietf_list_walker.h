@@ -216,7 +216,7 @@ class EntryWalk {
 
   kerrno walk_child(Node& child) {
     return dispatch_child(list_, ctx_, child, output_, [&](const auto& known) {
-      if (known.tag == key().tag) return walk_key(child);
+      if (known.tag == key().tag) return walk_key(child);  // The same row of the table, so the same address.
       if (!list_.expands_despite_leaves) non_key_seen_ = true;
       return walk(known.walker, ctx_, &child, output_);
     });
