@@ -50,37 +50,38 @@ void set_read(Options& options, std::uint32_t code) {
   options.request_code = code;
 }
 
+// None of these is a printable character, which tells them from a short option.
+enum OptionCode { read_option = 1, read_state_option, trace_option, plugin_option, help_option };
+
 // Within a group of short options, getopt has not yet moved past the argument.
 std::string rejected_option(char** argv) {
-  const std::string last = argv[optind - 1];
-  return optopt == 0 || (last.starts_with("--") && last.find('=') != std::string::npos)
-             ? last
-             : std::string{'-', static_cast<char>(optopt)};
+  const bool is_short = optopt < 0 || optopt > help_option;
+  return is_short ? std::string{'-', static_cast<char>(optopt)} : argv[optind - 1];
 }
 
 Options parse_options(int argc, char** argv) {
-  static constexpr std::array<option, 6> known{{{"read", no_argument, nullptr, 'r'},
-                                                {"read-state", no_argument, nullptr, 's'},
-                                                {"trace", no_argument, nullptr, 't'},
-                                                {"plugin", required_argument, nullptr, 'p'},
-                                                {"help", no_argument, nullptr, 'h'},
+  static constexpr std::array<option, 6> known{{{"read", no_argument, nullptr, read_option},
+                                                {"read-state", no_argument, nullptr, read_state_option},
+                                                {"trace", no_argument, nullptr, trace_option},
+                                                {"plugin", required_argument, nullptr, plugin_option},
+                                                {"help", no_argument, nullptr, help_option},
                                                 {}}};
   Options options;
-  for (int letter = 0; (letter = getopt_long(argc, argv, ":", known.data(), nullptr)) != -1;) {
-    switch (letter) {
-      case 'r':
+  for (int code = 0; (code = getopt_long(argc, argv, ":", known.data(), nullptr)) != -1;) {
+    switch (code) {
+      case read_option:
         set_read(options, YFW_REQUEST_READ);
         break;
-      case 's':
+      case read_state_option:
         set_read(options, YFW_REQUEST_READ_STATE);
         break;
-      case 't':
+      case trace_option:
         options.trace = true;
         break;
-      case 'p':
+      case plugin_option:
         options.plugin = optarg;
         break;
-      case 'h':
+      case help_option:
         options.help = true;
         return options;
       case ':':

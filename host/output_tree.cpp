@@ -64,7 +64,7 @@ std::optional<std::string> identity(const OutputNode& node) {
 
 // Moves all that `later` holds into `earlier`.
 void absorb(OutputNode& earlier, const OutputNode& later) {
-  if (earlier.edit_operation == edit_merge) earlier.edit_operation = later.edit_operation;
+  if (!earlier.deleted()) earlier.edit_operation = later.edit_operation;
   for (std::size_t i = 0; i < later.children().size(); ++i) {
     OutputNode** end = &later.chains[i];
     while (*end != nullptr) end = &(*end)->next;
@@ -99,11 +99,10 @@ class Settler {
   explicit Settler(bool edit) : edit_(edit) {}
 
   void settle(OutputNode& node, bool below_delete) {
-    const bool deleted = node.edit_operation != edit_merge;
     trail_.push_back(&node);
-    if (edit_) check_keys(node, deleted);
+    if (edit_) check_keys(node);
     for (OutputNode*& chain : node.children()) {
-      if (chain != nullptr) settle_chain(chain, below_delete || deleted);
+      if (chain != nullptr) settle_chain(chain, below_delete || node.deleted());
     }
     trail_.pop_back();
   }
@@ -133,7 +132,7 @@ class Settler {
       if (!key) return false;
       const auto [first, is_new] = seen.emplace(std::move(*key), &node);
       if (is_new) return false;
-      if ((first->second->edit_operation == edit_merge) != (node.edit_operation == edit_merge)) {
+      if (first->second->deleted() != node.deleted()) {
         warn("holds a \"" + node.schema->tag + "\" that is both deleted and written; it is shown once, as deleted");
       }
       absorb(*first->second, node);
@@ -143,10 +142,10 @@ class Settler {
 
   // A delete without any key means the whole list. That is as asked for a bare input node, and for the next hops, which
   // no write names: an IETF route has only one of each kind.
-  void check_keys(const OutputNode& node, bool deleted) {
+  void check_keys(const OutputNode& node) {
     const std::size_t present = keys_with_value(node);
     if (present == node.schema->key_count) return;
-    if (present > 0 || !deleted) {
+    if (present > 0 || !node.deleted()) {
       warn("lacks a key");
     } else if (node.named && !node.deleted_in_bulk) {
       warn("is deleted without its key, so the delete means every entry of the list");
@@ -177,7 +176,7 @@ bool OutputTree::add(const Write& write, std::span<const Level> hierarchy) {
   OutputNode* node = root_;
   bool implied = false;  // By a delete further up: a second pass repeats a delete for all that lies below it.
   for (std::span steps = path->steps; !steps.empty(); steps = steps.subspan(1)) {
-    if (write.value == nullptr && node->edit_operation != edit_merge) implied = true;
+    if (write.value == nullptr && node->deleted()) implied = true;
     const std::size_t index = steps.front();
     const Kind kind = node->schema->children[index].kind;
     if (kind == Kind::container) {

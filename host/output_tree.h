@@ -22,6 +22,7 @@ struct OutputNode {
   bool named = false;            // A write named the entry itself, not only something in it.
   bool deleted_in_bulk = false;  // The deleted input node was bare, so it singled out no entry.
 
+  [[nodiscard]] bool deleted() const { return edit_operation != edit_merge; }
   [[nodiscard]] std::span<OutputNode*> children() const { return {chains, schema->children.size()}; }
 };
 

@@ -50,7 +50,7 @@ class Printer {
     text_ += node.schema->tag;
     if (!node.schema->namespace_uri.empty()) print_attribute("xmlns", node.schema->namespace_uri);
     if (depth == 0 && has_deletes_) print_attribute("xmlns:nc", netconf_namespace);
-    if (node.edit_operation != edit_merge) print_attribute("nc:operation", operation_name(node.edit_operation));
+    if (node.deleted()) print_attribute("nc:operation", operation_name(node.edit_operation));
   }
 
   void print_attribute(const std::string& name, const std::string& value) { text_ += " " + name + "=\"" + value + '"'; }

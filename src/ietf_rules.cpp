@@ -74,7 +74,7 @@ class SplitPrefix {
   [[nodiscard]] const char* length() const { return length_; }
 
  private:
-  // What strtok does, at a quarter of its cost.
+  // What strtok does, without its set-up, which dominates on texts this short.
   static const char* take_part(char*& rest) {
     while (*rest == '/') ++rest;
     const char* const part = rest;

@@ -29,7 +29,7 @@ struct Container {
   Data data;
 };
 
-// Any childless node is expanded here, not only the accepted one: hosts rely on it for a bare
+// Any childless node is expanded here, not only the accepted one: a host may rely on it for a bare
 // "static-routes". The accepted one has been expanded by its own walker already, so it is expanded twice.
 template <typename Children>
 void run_second_pass(const EntryPoint<Children>& entry_point, yfw_map_ctx* ctx, Node& node, Node* output) {
