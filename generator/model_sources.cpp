@@ -113,6 +113,12 @@ std::string data_field(const schema::Tree& tree) {
   return field("data", tree.data == schema::Data::state ? "Data::state" : "Data::configuration");
 }
 
+std::string stand_ins_field(const schema::Tree& tree) {
+  std::string tags;
+  for (const std::string& tag : tree.stand_ins) tags += (tags.empty() ? "" : ", ") + quoted(tag);
+  return field("stand_ins", "{" + tags + "}");
+}
+
 // The template that a replaceable definition hands itself to.
 struct TemplateCall {
   std::string name;
@@ -188,7 +194,7 @@ class Generator {
     if (ietf_) {
       add_stub(tree.name, tree.augmented);
       add_table("EntryPoint", table, function, tree.augmented, {&tree.top, 1},
-                dispatch_fields(table) + data_field(tree));
+                dispatch_fields(table) + data_field(tree) + stand_ins_field(tree));
     }
     parser_functions_ += fill(entry_point_function, {{"function", function}, {"table", table}});
   }

@@ -10,6 +10,12 @@ namespace {
 constexpr const char* static_routes_path =
     "/rt:routing/rt:routing-instance/rt:routing-protocols/rt:routing-protocol/rt:static-routes";
 
+std::vector<std::string> tags_without_prefix(std::string_view path) {
+  std::vector<std::string> tags;
+  for (const std::string_view step : split_path(path)) tags.emplace_back(step.substr(step.find(':') + 1));
+  return tags;
+}
+
 // The handler of "next-hop-address" needs no binding: a hand-written definition replaces it.
 Tree static_routes(const std::string& family) {
   const Node next_hop = container("next-hop", leaves_of_case("simple-next-hop", {"outgoing-interface"}) +
@@ -21,7 +27,7 @@ Tree static_routes(const std::string& family) {
   bind_handler(top, "route/destination-prefix", Handler::hook);
   bind_handler(top, "route/next-hop", Handler::next_hop, family);
   bind_handler(top, "route/next-hop/outgoing-interface", Handler::outgoing_interface, family);
-  return {static_routes_path, Data::configuration, top};
+  return {static_routes_path, Data::configuration, top, tags_without_prefix(static_routes_path)};
 }
 
 Tree route_state() { return {"route", Data::state, leaf("destination-prefix")}; }

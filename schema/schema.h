@@ -37,6 +37,10 @@ struct Tree {
   std::string augmented;  // The node of another module that it is added to, if any; a whole path if lists lie below.
   Data data;
   Node top;
+
+  // If any are given, only a deleted node with one of these tags, or with its own, stands for the whole tree.
+  std::vector<std::string> stand_ins{};
+
   std::string name{};  // Computed: see names.h.
 };
 

@@ -1,6 +1,10 @@
 // The walk of the IETF models: entry points and containers. Lists are in ietf_list_walker.h.
 #pragma once
 
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
+
 #include "ietf_list_walker.h"
 #include "ietf_steps.h"
 
@@ -16,6 +20,7 @@ struct EntryPoint {
   Children& children;  // The one node that it accepts.
   Strangers strangers;
   Data data;
+  std::initializer_list<const char*> stand_ins;  // The other tags whose delete it expands; none means all.
 };
 
 using ContainerSlots = ParentSlots;
@@ -29,8 +34,14 @@ struct Container {
   Data data;
 };
 
-// Any childless node is expanded here, not only the accepted one: a host may rely on it for a bare
-// "static-routes". The accepted one has been expanded by its own walker already, so it is expanded twice.
+// Expanding the delete of just any node would let a deleted "ipv6" take every IPv4 route with it.
+template <typename Children>
+bool is_stand_in(const EntryPoint<Children>& entry_point, std::string_view tag) {
+  return std::empty(entry_point.stand_ins) || std::ranges::count(entry_point.stand_ins, tag) != 0;
+}
+
+// Not only the accepted node is expanded here: a host may rely on it for a bare "static-routes". The accepted one has
+// been expanded by its own walker already, so it is expanded twice.
 template <typename Children>
 void run_second_pass(const EntryPoint<Children>& entry_point, yfw_map_ctx* ctx, Node& node, Node* output) {
   ExpandedDelete expanded(node, is_deleted(node));
@@ -44,9 +55,11 @@ kerrno walk_contents(const EntryPoint<Children>& entry_point, yfw_map_ctx* ctx, 
   log(ctx, entry_point.self, &EntryPointSlots::processing_tag, message::processing_tag, node.tag);
 
   const auto& [top] = entry_point.children;
+  const bool accepted = has_tag(node, top.tag);
   const kerrno result =
-      has_tag(node, top.tag) ? walk(top.walker, ctx, &node, output) : handle_stranger(entry_point, ctx, node, output);
-  if (childless && result == YMAP_OK && (is_read(ctx) || is_deleted(node))) {
+      accepted ? walk(top.walker, ctx, &node, output) : handle_stranger(entry_point, ctx, node, output);
+  if (!childless || result != YMAP_OK) return result;
+  if (is_read(ctx) || (is_deleted(node) && (accepted || is_stand_in(entry_point, node.tag)))) {
     run_second_pass(entry_point, ctx, node, output);
   }
   return result;

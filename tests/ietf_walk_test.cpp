@@ -273,6 +273,33 @@ TEST(IetfSecondPass, OtherDeletes) {
   }
 }
 
+TEST(IetfSecondPass, InAnEditOnlyTheNodesAboveTheRoutesStandForThem) {
+  struct Case {
+    const Export& entry_point;
+    std::uint32_t request;
+    const char* input;
+    bool expanded;
+  };
+  for (const Case& each : std::vector<Case>{{ipv4, edit, "-*ipv6", false},
+                                            {ipv6, lenient_edit, "-*ipv4", false},
+                                            {ipv4, edit, "~*route=x", false},
+                                            {ipv4, edit, "-*ipv4", true},
+                                            {ipv4, edit, "-*routing", true},
+                                            {ipv6, edit, "-*routing-instance", true},
+                                            {ipv4, edit, "-*routing-protocols", true},
+                                            {ipv6, edit, "-*routing-protocol", true},
+                                            {ipv4, read, "-*ipv6", true},
+                                            {advertisement_configuration, edit, "-*color", true}}) {
+    SCOPED_TRACE(each.input);
+    const Tree tree(each.input, ipv4_uri);
+    Recorder host(each.request);
+    host.light_trace_on = 1;
+    EXPECT_EQ(walk(host, each.entry_point, tree), 0U);
+    EXPECT_EQ(walkers_started(host).size() > 1, each.expanded);  // The first pass reaches the stub alone.
+    EXPECT_EQ((tree.root().flags & YFW_NODE_EXPANDED) != 0, each.expanded);
+  }
+}
+
 TEST(IetfSecondPass, ItRunsAfterAFailureButDoesNotHideIt) {
   for (const auto& [input, failing_call] : {std::pair{"ipv4", 0U}, {"ipv4{route}", 1U}, {"ipv4{route}", 2U}}) {
     Recorder host(read, in_default);

@@ -31,8 +31,9 @@ static const char* const YMAP_INSTANCE_LIST = "/routing/routing-instance";
 static const char* const YMAP_DEFAULT_INSTANCE_TYPE = "default-routing-instance";
 static const char* const YMAP_VRF_INSTANCE_TYPE = "vrf-routing-instance";
 
-// Take "ipv4" and "ipv6". In a read or a delete, a childless node of another module stands for all routes of the
-// family: hand a bare "static-routes" to both, but never one family's container to the other's entry point.
+// Take "ipv4" and "ipv6". A childless node of another module stands for all routes of the family: any such node in a
+// read, but in an edit only a deleted "routing", "routing-instance", "routing-protocols", "routing-protocol" or
+// "static-routes". Hand it to both.
 ymap_entry_point ymap_ij_ietf_static_ietfipv4unicastrouting_augment_lvla_static_routes;
 ymap_entry_point ymap_ij_ietf_static_ietfipv6unicastrouting_augment_lvla_static_routes;
 
