@@ -3,7 +3,8 @@
 #include <sys/mman.h>
 
 #include <memory_resource>
-#include <new>
+
+#include "host/exit.h"
 
 namespace ipstatic::host {
 
@@ -17,7 +18,7 @@ class Arena : public std::pmr::monotonic_buffer_resource {
   class Pages : public memory_resource {
     void* do_allocate(std::size_t size, std::size_t /*alignment*/) override {
       void* const block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (block == MAP_FAILED) throw std::bad_alloc();
+      if (block == MAP_FAILED) exit_out_of_memory();
       madvise(block, size, MADV_HUGEPAGE);
       return block;
     }

@@ -5,9 +5,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <system_error>
+
+#include "host/exit.h"
+#include "host/messages.h"
 
 namespace ipstatic::host {
 namespace {
@@ -21,6 +26,14 @@ bool is_space(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; 
 std::string_view trim_end(std::string_view text) {
   while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
   return text;
+}
+
+// libxml2 would report most failed allocations as faults of the document, and some not at all.
+void watch_parser_memory() {
+  xmlMemSetup(
+      std::free, [](std::size_t size) { return allocated(std::malloc(size)); },
+      [](void* block, std::size_t size) { return allocated(std::realloc(block, size)); },
+      [](const char* text) { return allocated(strdup(text)); });
 }
 
 // The five pointers that libxml2 passes for each attribute.
@@ -46,9 +59,9 @@ class Document::Reader {
   Reader(Document& document, std::FILE* file) : document_(document), file_(file), builder_(document.memory_) {}
 
   Node& read() {
+    watch_parser_memory();
     xmlSAXHandler handler = make_handler();
-    parser_ = xmlCreateIOParserCtxt(&handler, this, read_input, nullptr, this, XML_CHAR_ENCODING_NONE);
-    if (parser_ == nullptr) throw std::bad_alloc();
+    parser_ = allocated(xmlCreateIOParserCtxt(&handler, this, read_input, nullptr, this, XML_CHAR_ENCODING_NONE));
     document_.parser_ = std::shared_ptr<xmlParserCtxt>(parser_, xmlFreeParserCtxt);
     xmlCtxtUseOptions(parser_, XML_PARSE_NONET);
 
@@ -58,9 +71,9 @@ class Document::Reader {
     xmlSetStructuredErrorFunc(nullptr, nullptr);
 
     if (failure_) std::rethrow_exception(failure_);
-    if (status != 0) throw std::runtime_error(position() + "malformed XML");
+    if (status != 0) reject("malformed XML");
     // libxml2 takes a NUL after the root element for the end of the input.
-    if (parser_->input->cur < parser_->input->end) throw std::runtime_error(position() + "malformed XML: a NUL byte");
+    if (parser_->input->cur < parser_->input->end) reject("malformed XML: a NUL byte");
     return builder_.finish();
   }
 
@@ -81,7 +94,7 @@ class Document::Reader {
     handler.ignorableWhitespace = handler.characters;
     // Called for any DOCTYPE, before anything that it declares or points to is read.
     handler.internalSubset = [](void* reader, const xmlChar*, const xmlChar*, const xmlChar*) {
-      guarded(reader, [](Reader& self) { throw std::runtime_error(self.position() + "a DOCTYPE is not allowed"); });
+      guarded(reader, [](Reader& self) { self.reject("a DOCTYPE is not allowed"); });
     };
     return handler;
   }
@@ -110,7 +123,8 @@ class Document::Reader {
   void on_error(const xmlError& error) {
     if (error.level < XML_ERR_ERROR || error.message == nullptr) return;
     const std::string_view message = error.message;
-    fail(std::runtime_error(position() + "malformed XML: " + std::string(message.substr(0, message.find('\n')))));
+    const std::string first_line(message.substr(0, message.find('\n')));
+    fail(std::runtime_error(document_.position(line()) + "malformed XML: " + excerpt(first_line.c_str())));
   }
 
   template <typename Exception>
@@ -119,7 +133,7 @@ class Document::Reader {
   }
 
   void open(const char* tag, const char* namespace_uri, const xmlChar** attributes, int attribute_count) {
-    if (text_starts_.size() == max_depth) throw std::runtime_error(position() + "the document is nested too deeply");
+    if (text_starts_.size() == max_depth) reject("the document is nested too deeply");
     std::uint32_t operation = edit_merge;
     for (int i = 0; i < attribute_count; ++i, attributes += Attribute::size) {
       const Attribute attribute{attributes};
@@ -127,7 +141,7 @@ class Document::Reader {
       if (same_text(attribute.namespace_uri(), netconf_namespace)) {
         operation = parse_operation(attribute.value());
       } else if (attribute.namespace_uri() == nullptr) {
-        document_.warnings_.push_back(position() + "\"operation\" is ignored: it is not in NETCONF's namespace");
+        document_.stray_operations_.push_back(line());
       }
     }
     builder_.open(tag, namespace_uri, operation, line());
@@ -138,7 +152,7 @@ class Document::Reader {
     for (const std::uint32_t operation : {edit_merge, std::uint32_t{YFW_EDIT_DELETE}, std::uint32_t{YFW_EDIT_REMOVE}}) {
       if (name == operation_name(operation)) return operation;
     }
-    throw std::runtime_error(position() + "the operation \"" + name + "\" is not supported");
+    reject("the operation " + quoted(name.c_str()) + " is not supported");
   }
 
   void add_text(std::string_view text) {
@@ -156,7 +170,7 @@ class Document::Reader {
   }
 
   [[nodiscard]] unsigned line() const { return static_cast<unsigned>(xmlSAX2GetLineNumber(parser_)); }
-  [[nodiscard]] std::string position() const { return document_.position(line()); }
+  [[noreturn]] void reject(const std::string& reason) const { document_.reject(line(), reason); }
 
   Document& document_;
   std::FILE* file_;
@@ -172,6 +186,10 @@ Document::Document(const std::string& file) : name_(file == "-" ? "standard inpu
                                                                std::fclose);
   if (!stream) throw std::system_error(errno, std::generic_category(), "cannot read " + name_);
   root_ = &Reader(*this, stream.get()).read();
+}
+
+void Document::reject(unsigned line, const std::string& reason) const {
+  throw std::runtime_error(position(line) + reason);
 }
 
 }  // namespace ipstatic::host

@@ -21,21 +21,25 @@ class Document {
   explicit Document(const std::string& file);
 
   [[nodiscard]] Node& root() const { return *root_; }
-  [[nodiscard]] const std::vector<std::string>& warnings() const { return warnings_; }
 
-  // "FILE:LINE: ", to begin a message about a node.
-  [[nodiscard]] std::string position(const Node& node) const { return position(TreeBuilder::line_of(node)); }
+  // The lines that have an "operation" attribute in no namespace. It is not NETCONF's, and was not applied.
+  [[nodiscard]] const std::vector<unsigned>& stray_operations() const { return stray_operations_; }
+
+  // "FILE:LINE: ", to begin a message.
+  [[nodiscard]] std::string position(unsigned line) const { return name_ + ":" + std::to_string(line) + ": "; }
+
+  // The request cannot be made: throws std::runtime_error.
+  [[noreturn]] void reject(unsigned line, const std::string& reason) const;
+  [[noreturn]] void reject(const Node& node, const std::string& reason) const { reject(line_of(node), reason); }
 
  private:
   class Reader;
-
-  [[nodiscard]] std::string position(unsigned line) const { return name_ + ":" + std::to_string(line) + ": "; }
 
   std::string name_;
   Arena memory_;
   std::shared_ptr<void> parser_;  // Kept, because the nodes' namespaces live in its dictionary.
   Node* root_ = nullptr;
-  std::vector<std::string> warnings_;
+  std::vector<unsigned> stray_operations_;
 };
 
 }  // namespace ipstatic::host

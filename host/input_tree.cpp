@@ -36,6 +36,11 @@ const char* leaf_value(const Node& parent, const char* tag) {
   return leaf != nullptr ? leaf->value : nullptr;
 }
 
+const char* without_prefix(const char* identity) {
+  const char* const colon = identity != nullptr ? std::strchr(identity, ':') : nullptr;
+  return colon != nullptr ? colon + 1 : identity;
+}
+
 const char* copy_text(std::pmr::memory_resource& memory, std::string_view text) { return copy_behind(memory, 0, text); }
 
 // A node has no room for its line, and as part of an array cannot be wrapped: the line is kept just before its tag.
@@ -50,7 +55,7 @@ void TreeBuilder::open(std::string_view tag, const char* namespace_uri, std::uin
   node.edit_operation = edit_operation;
 }
 
-unsigned TreeBuilder::line_of(const Node& node) {
+unsigned line_of(const Node& node) {
   unsigned line = 0;
   std::memcpy(&line, node.tag - sizeof line, sizeof line);
   return line;

@@ -22,12 +22,19 @@ inline bool is_deleted(const Node& node) {
 
 std::span<Node> children_of(const Node& node);
 
+inline bool is_in(const Node& node, std::string_view namespace_uri) {
+  return node.namespace_uri != nullptr && node.namespace_uri == namespace_uri;
+}
+
 // Two texts are equal only if both are there.
 bool same_text(const char* left, const char* right);
 
 // The first child with this tag in the node's own namespace, and its value; or null.
 const Node* find_leaf(const Node& parent, const char* tag);
 const char* leaf_value(const Node& parent, const char* tag);
+
+// "rt:static" becomes "static". Null stays null.
+const char* without_prefix(const char* identity);
 
 const char* copy_text(std::pmr::memory_resource& memory, std::string_view text);
 
@@ -46,9 +53,6 @@ class TreeBuilder {
   // The outermost node, once it is closed.
   Node& finish();
 
-  // The line that a node was opened with.
-  static unsigned line_of(const Node& node);
-
  private:
   Node* store(std::span<const Node> nodes);
 
@@ -56,5 +60,8 @@ class TreeBuilder {
   std::vector<Node> pending_;      // Each open node, followed by its finished children.
   std::vector<std::size_t> open_;  // Where the open nodes are in pending_.
 };
+
+// The line that a TreeBuilder's node was opened with.
+unsigned line_of(const Node& node);
 
 }  // namespace ipstatic::host

@@ -5,16 +5,16 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <stdexcept>
 
+#include "host/exit.h"
 #include "host/translation.h"
 #include "host/xml_output.h"
 
 namespace {
 
 using namespace ipstatic::host;
-
-enum ExitStatus { translated = 0, refused = 1, not_made = 2 };
 
 constexpr const char* help = R"(usage: ymap-run [--read | --read-state] [--trace] [--plugin LIBRARY] FILE
 
@@ -28,7 +28,12 @@ native "router-static". The request is a merge unless it is one of the reads.
   --plugin LIBRARY  load LIBRARY instead of the one that came with this program
   --help            show this text
 
-Exit status: 0 translated, 1 the library refused, 2 the request could not be made.
+Exit status:
+  0  translated: the output asks for what the input asked
+  1  the library refused
+  2  the request could not be made, or the output of an edit would mean something
+     else: a delete that is not carried, an entry without its keys, a node that is
+     both deleted and written
 )";
 
 struct Options {
@@ -104,7 +109,7 @@ std::filesystem::path default_plugin() {
 
 void translate(const Options& options) {
   const Plugin plugin(options.plugin ? *options.plugin : default_plugin());
-  const Document document(options.file);
+  Document document(options.file);
   const Translation translation(plugin, document, options.request_code, options.trace);
   for (const std::string& warning : translation.warnings()) std::cerr << "ymap-run: warning: " + warning + '\n';
   print_xml(translation.result(), stdout);
@@ -113,6 +118,7 @@ void translate(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) try {
+  std::set_new_handler(exit_out_of_memory);
   // A closed pipe or a file size limit is then an error to report, like any other output that cannot be written.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);

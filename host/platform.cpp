@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/exit.h"
+
 namespace ipstatic::host {
 namespace {
 
@@ -25,7 +27,7 @@ Platform& called(Platform& platform, const char* function, Arguments... argument
 
 [[gnu::format(printf, 1, 0)]] std::string format_text(const char* format, std::va_list arguments) {
   char* text = nullptr;
-  if (vasprintf(&text, format, arguments) < 0) return format;
+  if (vasprintf(&text, format, arguments) < 0) exit_out_of_memory();
   std::string result = text;
   std::free(text);
   return result;
@@ -185,7 +187,7 @@ void jw_syslog(int level, const char* format, ...) {
 
 char* yfw_strdup(const char* text, const char* owner) {
   ++called(*active, "copy", text, owner).texts_held;
-  return strdup(text);
+  return allocated(strdup(text));
 }
 
 void jos_named_free(char* text) {

@@ -23,11 +23,11 @@ class Refusal : public std::runtime_error {
 };
 
 // One document on its way through the library. It makes no mapping decision: it finds the nodes that have entry
-// points, hands them over, and collects the writes.
+// points, hands them over, collects the writes, and rejects an edit whose output would ask for something else.
 class Translation : private Platform {
  public:
   // Throws Refusal, or std::runtime_error if the request cannot be made.
-  Translation(const Plugin& plugin, const Document& document, std::uint32_t request_code, bool trace);
+  Translation(const Plugin& plugin, Document& document, std::uint32_t request_code, bool trace);
 
   [[nodiscard]] const OutputTree& result() const { return result_; }
   [[nodiscard]] const std::vector<std::string>& warnings() const { return warnings_; }
@@ -47,9 +47,12 @@ class Translation : private Platform {
   [[nodiscard]] const char* type_of(const Node& instance, const char* name) const;
   void make_instance_current(const Node& instance);
   void walk_static_routes(const Node& static_routes);
+  void hand_over_routes(const Node& node, const schema::Model& model);
   void hand_over(const Node& node, const schema::Model& model, const schema::Tree& tree);
-  void warn_of_lost_deletes(const Node& node);
-  void warn(const Node& node, const std::string& text);
+  [[nodiscard]] bool is_carried(const Node& deleted) const;
+  void find_lost_deletes(const Node& node);
+  void reject_edit_or_warn(unsigned line, const std::string& reason);
+  void warn(unsigned line, const std::string& text);
   [[nodiscard]] std::string describe(const Failure& failure) const;
 
   const Plugin& plugin_;
@@ -64,6 +67,7 @@ class Translation : private Platform {
   // The current routing instance as the library sees it: its name, and its type without a prefix.
   Node instance_{};
   std::array<Node, 2> instance_leaves_{};
+  std::optional<std::string> routes_warning_;  // Given once the instance turns out to have static routes.
 };
 
 }  // namespace ipstatic::host

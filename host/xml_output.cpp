@@ -10,10 +10,11 @@
 namespace ipstatic::host {
 namespace {
 
-// By hand, because libxml2's writer alone would take longer than all the rest of a request.
+// By hand, because libxml2's writer alone would take longer than all the rest of a request. It allocates only
+// before it begins, so that running out of memory cannot leave half a document.
 class Printer {
  public:
-  Printer(std::FILE* file, bool has_deletes) : file_(file), has_deletes_(has_deletes) {}
+  Printer(std::FILE* file, bool has_deletes) : file_(file), has_deletes_(has_deletes) { text_.reserve(2 * block_size); }
 
   void print(const OutputNode& node, std::size_t depth) {
     print_start_tag(node, depth);
@@ -21,7 +22,7 @@ class Printer {
       text_ += '>';
       print_escaped(node.value);
       print_end_tag(node);
-    } else if (std::ranges::all_of(node.children(), [](const OutputNode* chain) { return chain == nullptr; })) {
+    } else if (std::ranges::all_of(node.children(), std::ranges::empty)) {
       text_ += "/>\n";
     } else {
       text_ += ">\n";
@@ -29,7 +30,7 @@ class Printer {
       indent(depth);
       print_end_tag(node);
     }
-    if (text_.size() >= block_size) flush();
+    flush_if_full();
   }
 
   void flush() {
@@ -42,6 +43,10 @@ class Printer {
  private:
   static constexpr std::size_t block_size = 1 << 16;
 
+  void flush_if_full() {
+    if (text_.size() >= block_size) flush();
+  }
+
   void indent(std::size_t depth) { text_.append(2 * depth, ' '); }
 
   void print_start_tag(const OutputNode& node, std::size_t depth) {
@@ -53,11 +58,13 @@ class Printer {
     if (node.deleted()) print_attribute("nc:operation", operation_name(node.edit_operation));
   }
 
-  void print_attribute(const std::string& name, const std::string& value) { text_ += " " + name + "=\"" + value + '"'; }
+  void print_attribute(std::string_view name, std::string_view value) {
+    text_.append(" ").append(name).append("=\"").append(value).append("\"");
+  }
 
   void print_children(const OutputNode& node, std::size_t depth) {
-    for (const OutputNode* chain : node.children()) {
-      for (const OutputNode* child = chain; child != nullptr; child = child->next) print(*child, depth);
+    for (const Chain& chain : node.children()) {
+      for (const OutputNode& child : chain) print(child, depth);
     }
   }
 
@@ -85,6 +92,7 @@ class Printer {
         default:
           text_ += c;
       }
+      flush_if_full();
     }
   }
 

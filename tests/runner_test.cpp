@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "bench/routes.h"
 #include "tests/library.h"
 
 namespace ipstatic::test {
@@ -104,6 +105,16 @@ std::string by_address(const std::string& address) {
 
 std::string table(const std::string& next_hops) { return "vrf-route{vrf-next-hop-table{" + next_hops + "}}"; }
 
+std::string in_route(const std::string& next_hop) {
+  return in_blue("ipv4{route{destination-prefix=A/8 " + next_hop + "}}");
+}
+
+std::string repeated(const std::string& text, int count) {
+  std::string whole;
+  for (int i = 0; i < count; ++i) whole += text;
+  return whole;
+}
+
 struct Case {
   const char* name;
   std::string input;
@@ -140,7 +151,8 @@ TEST(Runner, RoutesSurviveTheWayThereAndBack) {
   const std::string routes =
       "static-routes{ipv4{route{destination-prefix=10.0.0.0/8 next-hop{next-hop-address=192.0.2.1}}"
       " route{destination-prefix=10.0.0.0/16 next-hop{outgoing-interface=eth0}}}"
-      " ipv6{route{destination-prefix=::/0 next-hop{outgoing-interface=eth1 next-hop-address=fe80::1}}"
+      " ipv6{route{destination-prefix=::/0 next-hop{outgoing-interface=eth1}}"
+      " route{destination-prefix=::/1 next-hop{next-hop-address=fe80::1}}"
       " route{destination-prefix=2001:db8::/32 next-hop}}}";
   const std::string original =
       "routing{" + instance(in_vrf, routes) + " " +
@@ -161,7 +173,6 @@ TEST(Runner, WritesReachTheRightEntries) {
   const auto ietf_route = [](const std::string& prefix, const std::string& address) {
     return "route{destination-prefix=" + prefix + "/8 next-hop{next-hop-address=" + address + "}}";
   };
-  const std::string keyless = "vrf-prefix{" + table(by_address("X")) + "}";
   expect_translations({
       {"keys come last, and one VRF twice",
        "router-static{vrfs{vrf{" + families(route("A", "1") + route("B", "2")) + " vrf-name=blue} vrf{" +
@@ -178,10 +189,10 @@ TEST(Runner, WritesReachTheRightEntries) {
        native_routes("vrf-prefix{prefix=A prefix-length=8 " + table(by_address("1") + by_address("2")) + "}"),
        in_blue("ipv4{" + ietf_route("A", "1 next-hop-address=2") + "}"),
        "route[destination-prefix='A/8']/next-hop has more than one \"next-hop-address\""},
-      {"routes without keys stay apart", native_routes(route("A", "1") + keyless + replace_all(keyless, "X", "Y")),
-       in_blue("ipv4{" + ietf_route("A", "1") +
-               " route{next-hop{next-hop-address=X}} route{next-hop{next-hop-address=Y}}}"),
-       "route lacks a key"},
+      {"an interface and an address",
+       native_routes("vrf-prefix{prefix=A prefix-length=8 " +
+                     table(by_address("1") + "vrf-next-hop-interface-name{interface-name=eth0}") + "}"),
+       in_route("next-hop{outgoing-interface=eth0 next-hop-address=1}"), "has more than one kind of next hop"},
   });
 }
 
@@ -195,11 +206,12 @@ TEST(Runner, InstancesAndTheNodesOfOtherPlugins) {
        native_routes(written)},
       {"an instance does not inherit the type of the one before",
        "routing{routing-instance{" + std::string(in_vrf) + "}" + instance("name=main", routes) + "}",
+       native_routes(written, false), R"(:5: the routing instance "main" has no type)"},
+      {"no type is needed for the default instance", "routing{" + instance("name=default", routes) + "}",
        native_routes(written, false)},
+      {"nothing to do", "routing{" + instance("name=main", "static-routes") + "}", "router-static"},
       {"one instance in two parts", "routing{" + instance("name=blue", routes) + "routing-instance{" + in_vrf + "}}",
        native_routes(written)},
-      {"a VRF without a name", "routing{" + instance("type=vrf-routing-instance", routes) + "}",
-       replace_all(native_routes(written), "blue", "default"), "has no name"},
       {"an unknown type", "routing{" + instance(in_other, routes) + "}", "router-static",
        R"("main" is not translated: its type is "bridge-instance")"},
       {"a family of no known module", in_blue("*ipv4{route}"), "router-static", "\"ipv4\" is passed over"},
@@ -208,9 +220,6 @@ TEST(Runner, InstancesAndTheNodesOfOtherPlugins) {
 
 TEST(Runner, Deletes) {
   const std::string keys = "prefix=A prefix-length=8";
-  const auto in_route = [](const std::string& next_hop) {
-    return in_blue("ipv4{route{destination-prefix=A/8 " + next_hop + "}}");
-  };
   const std::string all = "{vrf-unicast{vrf-prefixes{-vrf-prefix}}}";
   expect_translations({
       {"a route",
@@ -226,15 +235,23 @@ TEST(Runner, Deletes) {
       {"a native route", native_routes("-vrf-prefix{" + keys + "}"), in_blue("ipv4{-route{destination-prefix=A/8}}")},
       {"an interface", in_route("next-hop{-outgoing-interface=eth0}"),
        native_routes("vrf-prefix{" + keys + " " + table("-vrf-next-hop-interface-name") + "}")},
-      {"a native key, whose value the library leaves out", native_routes("vrf-prefix{-" + keys + "}"),
-       in_blue("ipv4{-route}"), "means every entry"},
+      {"every native route", native_routes("-vrf-prefix"), in_blue("ipv4{-route}")},
+      {"a route as it stands, twice",
+       in_blue("ipv4{-route{destination-prefix=A/8 next-hop{next-hop-address=1}} ~route{destination-prefix=A/8}}"),
+       native_routes("-vrf-prefix{" + keys + " " + table(by_address("1")) + "}")},
       {"a VRF, by its name", "router-static{vrfs{vrf{~vrf-name=blue}}}", "routing{~routing-instance{name=blue}}"},
-      {"one that the library does not carry", "router-static{vrfs{-vrf{vrf-name=blue}}}",
-       "routing{routing-instance{" + std::string(in_vrf) + "}}", ":3: the delete of \"vrf\" has no translation"},
-      {"deleted and written",
-       in_blue("ipv4{route{destination-prefix=A/8 next-hop{next-hop-address=1}} -route{destination-prefix=A/8}}"),
-       native_routes("-vrf-prefix{" + keys + " " + table(by_address("1")) + "}"), "both deleted and written"},
+      {"VRFs", "router-static{vrfs{-vrf{-address-family vrf-name=blue} ~vrf{vrf-name=red}}}",
+       "routing{-routing-instance{name=blue} ~routing-instance{name=red}}"},
   });
+}
+
+TEST(Runner, AReadNeedsNoKeysAndMayLoseADelete) {
+  const std::string keyless = "vrf-prefix{" + table(by_address("X")) + "}";
+  expect_translations({{"routes without keys stay apart", native_routes(keyless + replace_all(keyless, "X", "Y")),
+                        in_blue("ipv4{route{next-hop{next-hop-address=X}} route{next-hop{next-hop-address=Y}}}")},
+                       {"an empty type", "routing{routing-instance{name type}}", "router-static"},
+                       {"a delete", "router-static{-vrfs}", "routing", "has no translation"}},
+                      "--read");
 }
 
 TEST(Runner, ReadsOfABareFamilyNameEachPathOnce) {
@@ -249,12 +266,6 @@ TEST(Runner, ValuesAreTrimmedAndEscaped) {
   const std::string document = to_xml("router-static{vrfs{vrf{vrf-name=VALUE}}}");
   const Outcome outcome = run("-", replace_all(document, "VALUE", "\n  a &amp; <![CDATA[<b>]]>&#13;\xc3\xa9\n"));
   EXPECT_THAT(to_notation(outcome.out), HasSubstr("{name=a & <b>\r\xc3\xa9 type"));
-}
-
-TEST(Runner, AnOperationOutsideNetconfsNamespaceIsNotPassedOverInSilence) {
-  const Outcome outcome = run("-", replace_all(to_xml("router-static{-default-vrf}"), "n:operation", "operation"));
-  EXPECT_THAT(to_notation(outcome.out), Not(HasSubstr("-routing-instance{")));
-  EXPECT_THAT(outcome.err, HasSubstr(":2: \"operation\" is ignored"));
 }
 
 TEST(Runner, TheTraceGoesToStandardError) {
@@ -287,6 +298,101 @@ TEST(Runner, ARefusalTellsCodeMeaningTagAndPlace) {
   }
 }
 
+// Each case is a document, and the line and reason of its message.
+void expect_rejections(const std::vector<std::array<std::string, 3>>& cases) {
+  for (const auto& [input, line, reason] : cases) {
+    SCOPED_TRACE(input);
+    expect_failure(run("-", to_xml(input)), 2, {"standard input:" + line + ": ", reason});
+  }
+}
+
+TEST(Runner, ADeleteThatWouldComeOutAsSomethingElseIsRejected) {
+  expect_rejections({
+      {in_blue("-ipv4{route{destination-prefix=A/8}}"), "10", R"(the delete of "ipv4" has no translation)"},
+      {in_blue("~*ipv6"), "10", R"(the remove of "ipv6" has no translation)"},
+      {in_blue("-ipv4=A/8"), "10", "holds text"},
+      {"routing{" + instance(in_other, "-static-routes") + "}", "9", "has no translation"},
+      {native_routes("vrf-prefix{prefix=A prefix-length=8 " + table("-" + by_address("1")) + "}"), "14",
+       "has no translation"},
+      {"router-static{vrfs{-vrf}}", "3", "has no translation"},
+      {"router-static{vrfs{-vrf{vrf-name=default}}}", "4", "the default VRF"},
+  });
+}
+
+TEST(Runner, AnEntryThatWouldLackAKeyIsRejected) {
+  const std::string lacks = "would lack a key";
+  expect_rejections({
+      {native_routes("vrf-prefix{-prefix prefix-length=8}"), "10", "/ipv4/route " + lacks},
+      {native_routes("-vrf-prefix -vrf-prefix{-prefix=A prefix-length=8}"), "11", lacks},
+      {native_routes("vrf-prefix{" + table(by_address("1")) + "}"), "9", lacks},
+      {"router-static{vrfs{vrf{-vrf-name}}}", "4", "/routing-instance " + lacks},
+      {in_blue("ipv4{-route{destination-prefix=/}}"), "12", lacks},
+      {in_blue("ipv6{route{destination-prefix=A}}"), "12", "/vrf-prefix[prefix='A'] " + lacks},
+      {in_route("next-hop{next-hop-address}"), "14", lacks},
+      {"routing{" + instance("type=p:vrf-routing-instance", "static-routes{ipv4}") + "}", "2", "has no name"},
+  });
+}
+
+TEST(Runner, AnEditThatContradictsItselfIsRejected) {
+  const std::string both = "both deleted and written";
+  const std::string twice = "is given twice";
+  const std::string route = "route{destination-prefix=A/8}";
+  expect_rejections({
+      {in_blue("ipv4{" + route + " -" + route + "}"), "13", both + ", here and on line 11"},
+      {in_blue("ipv4{-" + route + " " + route + "}"), "13", both},
+      {in_blue("ipv4{" + route + "} -ipv4"), "13", both},
+      {in_route("-next-hop next-hop{next-hop-address=1}"), "14", "/vrf-next-hop-table would be " + both},
+      {in_route("next-hop{next-hop-address=1} -next-hop"), "15", both},
+      {in_route("next-hop{-outgoing-interface=eth0 outgoing-interface=eth0}"), "15", both},
+      {"router-static{vrfs{-vrf{vrf-name=blue} vrf{vrf-name=blue}}}", "5", both},
+      {"router-static{vrfs{vrf{vrf-name=blue -vrf-name=blue}}}", "5", both},
+      {"router-static{default-vrf vrfs{vrf{vrf-name=default}}}", "4", "/type would have more than one value"},
+      {native_routes("vrf-prefix{prefix=A prefix-length=8 *prefix-length=9}"), "12", twice},
+      {in_route("destination-prefix=B/8"), "13", twice},
+      {"routing{routing-instance{name=blue name=red}}", "4", twice},
+      {"routing{routing-instance{name=blue type=a type=b}}", "5", twice},
+      {"routing{routing-instance{name=blue type=a} routing-instance{name=blue type=b}}", "7", twice},
+      {"routing{routing-instance{name=blue type}}", "4", R"("type" is empty)"},
+  });
+}
+
+// The limit is on address space, of which the loaded libraries take some 50 MB.
+Outcome run_within(int megabytes, const std::string& input) {
+  return run("--as=" + std::to_string(megabytes) + "000000 '" IPSTATIC_RUNNER "' -", input, "prlimit");
+}
+
+class RunnerMemory : public testing::Test {
+  void SetUp() override {
+    if (!std::string_view(IPSTATIC_SANITIZERS).empty())
+      GTEST_SKIP() << "a sanitizer needs more address space than any limit";
+  }
+};
+
+TEST_F(RunnerMemory, ALongTextIsNotCopiedForEachNodeThatNamesIt) {
+  const std::string long_text(40'000, 'x');
+  const std::string document = to_xml(in_blue("*other"));
+  const std::string declaring = "<p:static-routes xmlns:v='" + std::string(ipv4_uri) + "' xmlns='" + long_text + "'";
+  const auto with_children = [&](const std::string& child) {
+    return replace_all(replace_all(document, "<p:static-routes", declaring), "<p:other",
+                       repeated(child, 10'000) + "<p:other");
+  };
+  EXPECT_EQ(run_within(150, with_children("<a/>")).status, 0);
+  const Outcome outcome = run_within(150, replace_all(with_children("<v:ipv4/>"), "blue", long_text));
+  EXPECT_EQ(to_notation(outcome.out), "router-static{vrfs{vrf{vrf-name=" + long_text + "}}}") << outcome.err;
+}
+
+// As the limit rises, the point of failure moves from the parse to the library's writes and beyond.
+TEST_F(RunnerMemory, RunningOutIsReported) {
+  std::ostringstream document;
+  bench::write_routes(document, schema::Side::ietf, 100'000);
+  int megabytes = 70;
+  Outcome outcome = run_within(megabytes, document.str());
+  do {
+    expect_failure(outcome, 2, {"ymap-run: out of memory\n"});
+    outcome = run_within(megabytes += 25, document.str());
+  } while (outcome.status != 0 && !HasFailure());
+}
+
 TEST(Runner, AWriteThatFailsInASecondPassFailsTheRequest) {
   const Outcome outcome =
       run("--plugin '" IPSTATIC_SECOND_BUILD "' -", to_xml(in_blue("ipv4{-route{destination-prefix=A/8}}")));
@@ -295,8 +401,6 @@ TEST(Runner, AWriteThatFailsInASecondPassFailsTheRequest) {
 
 TEST(Runner, RequestsThatCannotBeMade) {
   const std::string sound = to_xml("router-static{default-vrf}");
-  std::string deep;
-  for (int i = 0; i < 10000; ++i) deep += "<a>";
   for (const auto& [arguments, input, message] : std::vector<std::array<std::string, 3>>{
            {"", "", "expected one FILE"},
            {"--fast -", sound, "unknown option --fast"},
@@ -311,11 +415,13 @@ TEST(Runner, RequestsThatCannotBeMade) {
            {"-", sound + '\0' + sound, "NUL"},
            {"-", "<p:routing/>", "malformed"},
            {"-", "<?xml version='1.0' encoding='EUC-JP'?><a>\xff\xff</a>", "malformed"},
-           {"-", deep, "nested too deeply"},
+           {"-", repeated("<a>", 10000), "nested too deeply"},
            {"-", "<!DOCTYPE a [<!ENTITY e SYSTEM 'README.md'>]>" + sound, "DOCTYPE"},
            {"-", "<!DOCTYPE a>" + sound, "DOCTYPE"},
            {"-", "<routing/>", "unknown root \"routing\""},
            {"-", replace_all(to_xml("router-static{-vrfs}"), "delete", "replace"), ":2: the operation \"replace\""},
+           {"-", replace_all(to_xml("router-static{-default-vrf}"), "n:operation", "operation"),
+            R"(:2: the attribute "operation" is not in NETCONF's namespace)"},
            {"-", to_xml("routing{~routing-instance}"), R"("remove" is not supported on "routing-instance")"},
            {"--plugin README.md -", sound, "cannot load the library"},
            {"- >/dev/full", sound, "cannot write the output"}}) {

@@ -1,0 +1,96 @@
+#include "host/edit.h"
+
+#include <string_view>
+#include <unordered_map>
+
+#include "host/messages.h"
+#include "ipstatic/entry_points.h"
+
+namespace ipstatic::host {
+namespace {
+
+using schema::Kind;
+using schema::routing_namespace;
+
+// The library takes a known tag whatever its namespace. On the way to it, through ietf-routing, the namespace counts.
+bool is_taken_as(const schema::Node& schema, const Node& child, const Node& parent) {
+  if (!same_text(child.tag, schema.tag.c_str())) return false;
+  if (!is_in(parent, routing_namespace)) return true;
+  return is_in(child, schema.namespace_uri.empty() ? routing_namespace : schema.namespace_uri);
+}
+
+// Every "type" is an identity.
+std::string_view plain_value(const Node& leaf) {
+  if (leaf.value == nullptr) return {};
+  return same_text(leaf.tag, "type") ? without_prefix(leaf.value) : leaf.value;
+}
+
+class Preparer {
+ public:
+  explicit Preparer(const Document& document) : document_(document) {}
+
+  void prepare(const Node& node, const schema::Node& schema) {
+    if (schema.tag == "vrf") prepare_vrf(node, schema.children.front());
+    for (const schema::Node& key : std::span(schema.children).first(schema.key_count)) only_leaf(node, key);
+    if (schema.tag == "routing-instance") check_instance(node, *schema::find_child(schema, "type"));
+
+    for (const schema::Node& known : schema.children) {
+      if (known.kind == Kind::leaf) continue;
+      for (const Node& child : children_of(node)) {
+        if (is_taken_as(known, child, node)) prepare(child, known);
+      }
+    }
+  }
+
+ private:
+  void prepare_vrf(const Node& vrf, const schema::Node& key) const {
+    for (Node& name : children_of(vrf)) {
+      if (!is_taken_as(key, name, vrf)) continue;
+      if (is_deleted(vrf)) name.edit_operation = vrf.edit_operation;
+      if (is_deleted(name) && same_text(name.value, "default")) {
+        document_.reject(name, R"(the delete of a VRF named "default" would delete the default VRF's instance)");
+      }
+    }
+  }
+
+  void check_instance(const Node& instance, const schema::Node& type_schema) {
+    const Node* const type = only_leaf(instance, type_schema);
+    if (type == nullptr) return;
+    if (plain_value(*type).empty()) document_.reject(*type, R"(the instance's "type" is empty)");
+    if (const char* const name = leaf_value(instance, "name")) {
+      require_equal(*instance_types_.emplace(name, type).first->second, *type);
+    } else if (plain_value(*type) == YMAP_VRF_INSTANCE_TYPE) {
+      document_.reject(instance, "the VRF instance has no name");
+    }
+  }
+
+  // Returns an entry's leaf, or null. It may be repeated, but not contradicted.
+  const Node* only_leaf(const Node& entry, const schema::Node& leaf) const {
+    const Node* first = nullptr;
+    for (const Node& child : children_of(entry)) {
+      if (!is_taken_as(leaf, child, entry)) continue;
+      if (first != nullptr) require_equal(*first, child);
+      if (first == nullptr) first = &child;
+    }
+    return first;
+  }
+
+  void require_equal(const Node& first, const Node& second) const {
+    if (plain_value(first) != plain_value(second)) {
+      document_.reject(second, quoted(second.tag) + " is given twice in one entry, as " + quoted(first.value) +
+                                   " and as " + quoted(second.value));
+    }
+    if (is_deleted(first) != is_deleted(second)) {
+      document_.reject(second, quoted(second.tag) + " is both deleted and written");
+    }
+  }
+
+  const Document& document_;
+  std::unordered_map<std::string_view, const Node*> instance_types_;  // Instances of one name are one entry.
+};
+
+}  // namespace
+
+void prepare_edit(Document& document, const schema::Node& root) { Preparer(document).prepare(document.root(), root); }
+
+}  // namespace ipstatic::host

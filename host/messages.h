@@ -1,0 +1,26 @@
+// How texts from the input appear in messages.
+#pragma once
+
+#include <string>
+
+#include "schema/schema.h"
+
+namespace ipstatic::host {
+
+// The beginning of a text's first line. One long text can be named in any number of messages, so none holds it whole.
+std::string excerpt(const char* text);
+
+// An excerpt in quotes, or "(none)" for null.
+std::string quoted(const char* text);
+
+// One step of a path, such as "/vrf[vrf-name='blue']". `key_value` gives the value of the key with an index, or null.
+template <typename KeyValue>
+std::string describe_step(const schema::Node& schema, KeyValue key_value) {
+  std::string text = "/" + schema.tag;
+  for (std::size_t i = 0; i < schema.key_count; ++i) {
+    if (const char* const value = key_value(i)) text += "[" + schema.children[i].tag + "='" + excerpt(value) + "']";
+  }
+  return text;
+}
+
+}  // namespace ipstatic::host
