@@ -245,6 +245,16 @@ TEST(IetfSecondPass, AKeyOnlyDeleteParksItsKey) {
   EXPECT_EQ(entry.children[0].key_mark, 1);
 }
 
+TEST(IetfSecondPass, AKeyOnlyReadLeavesThePassMarkerAlone) {
+  const Tree tree("ipv4{route{destination-prefix=P/8}}", ipv4_uri);
+  Recorder host(read, in_default);
+  Lines seen;
+  watch(host, tree.root().children[0], seen);
+  walk(host, ipv4, tree);
+  EXPECT_EQ(seen, (Lines{"write DEFAULT4: 0 0 0 1", "stack-push 1: 1 0 0 1", "write DEFAULT4/ADDRESS: 1 0 0 0",
+                         "TRC lvla_ipv4_route_parse_augments: 1 0 0 0", "stack-pop: 0 0 0 1"}));
+}
+
 TEST(IetfSecondPass, OtherDeletes) {
   struct Case {
     const char* input;

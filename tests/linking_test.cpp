@@ -21,7 +21,7 @@ kerrno walk_second_build(Recorder& host, const Export& entry_point, const std::s
 
 TEST(Linking, AStrongHandlerReplacesTheGeneratedOne) {
   Recorder host;
-  EXPECT_EQ(walk_second_build(host, ipv4, "ipv4{route{destination-prefix=P/8 description=text}}"), 0U);
+  EXPECT_EQ(walk_second_build(host, ipv6, "ipv6{route{destination-prefix=P/8 description=text}}"), 0U);
   EXPECT_EQ(host.writes().back(), "/router-static/remark text description 0 0 0");
 }
 

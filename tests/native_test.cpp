@@ -1,6 +1,8 @@
 // The native model: its walk, and what its routes become. A write reads "PATH NAMESPACE VALUE SOURCE FLAGS".
+#include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "schema/schema.h"
 #include "tests/library.h"
@@ -244,6 +246,22 @@ TEST_F(WholeModel, EachFunctionTracesUnderItsOwnNameWithItsOwnSlots) {
     if (line.slot != nullptr && *line.slot == -1) slots.insert(line.slot);
   }
   EXPECT_EQ(slots.size(), traced.size());
+}
+
+// The input is made from the schema, and function names have no hyphens, so only this shows a misspelt tag.
+TEST_F(WholeModel, TheTagsAreSpeltAsInTheModel) {
+  std::istringstream model(
+      "vrfs vrf vrf-name default-vrf maximum-routes ipv4-routes ipv6-routes address-family vrfipv4 vrfipv6 vrf-unicast "
+      "vrf-multicast topologies topology topology-name default-topology vrf-prefix-topologies vrf-prefix-topology "
+      "vrf-prefixes vrf-prefix prefix prefix-length vrf-route segment-route-next-hop-table vrf-next-hop-table "
+      "vrf-next-hop-interface-name vrf-next-hop-interface-name-next-hop-address vrf-next-hop-next-hop-address "
+      "vrf-next-hop-next-hop-address-explicit-path-name vrf-next-hop-explicit-path-name interface-name "
+      "next-hop-address explicit-path-name bfd-fast-detect minimum-interval detect-multiplier metric tag permanent "
+      "vrf-lable tunnel-id object-name description load-metric");
+  std::set<std::string> compared;
+  for (const std::string& call : host.calls({"match"})) compared.insert(call.substr(call.rfind(' ') + 1));
+  compared.erase(foreign_uri);
+  EXPECT_EQ(compared, std::set<std::string>(std::istream_iterator<std::string>(model), {}));
 }
 
 TEST_F(WholeModel, OnlyInstancesAndUnicastPrefixesAreWritten) {

@@ -26,9 +26,9 @@ std::string namespace_at(const std::string& tag, const std::string& parent_names
 // Each element has its own line, and a prefix that only its own declaration explains.
 std::string to_xml(const Node& node, const std::string& parent_namespace) {
   const std::string tag = node.tag;
-  const std::string uri =
-      host::same_text(node.namespace_uri, foreign_uri) ? foreign_uri : namespace_at(tag, parent_namespace);
-  std::string text = "<p:" + tag + " xmlns:p='" + uri + "' xmlns:n='" + netconf_uri + "'";
+  const std::string uri = namespace_at(tag, parent_namespace);
+  const bool foreign = host::same_text(node.namespace_uri, foreign_uri);  // Its children are not.
+  std::string text = "<p:" + tag + " xmlns:p='" + (foreign ? foreign_uri : uri) + "' xmlns:n='" + netconf_uri + "'";
   if (host::is_deleted(node))
     text += node.edit_operation == YFW_EDIT_DELETE ? " n:operation='delete'" : " n:operation='remove'";
   text += std::string(">") + (node.value != nullptr ? node.value : "");
@@ -144,7 +144,7 @@ TEST(Runner, TheExamplesAndTheReadmeAreTrue) {
   EXPECT_THAT(readme, HasSubstr(read_file(root / "examples/ietf-routes.out.xml")));
   const Outcome refused = run("examples/ietf-refused.xml");
   EXPECT_EQ(refused.status, 1);
-  EXPECT_THAT(readme, HasSubstr(refused.err));
+  EXPECT_THAT(readme, HasSubstr("says:\n\n```\n" + refused.err + "```"));
 }
 
 TEST(Runner, RoutesSurviveTheWayThereAndBack) {
@@ -185,6 +185,9 @@ TEST(Runner, WritesReachTheRightEntries) {
            "}"},
       {"one route twice", in_blue("ipv4{" + ietf_route("A", "1") + ietf_route("A", "2") + ietf_route("A", "1") + "}"),
        native_routes("vrf-prefix{prefix=A prefix-length=8 " + table(by_address("1") + " " + by_address("2")) + "}")},
+      {"keys that read alike when joined",
+       in_blue("ipv4{route{destination-prefix=10.0.0.1/28} route{destination-prefix=10.0.0.12/8}}"),
+       native_routes("vrf-prefix{prefix=10.0.0.1 prefix-length=28} vrf-prefix{prefix=10.0.0.12 prefix-length=8}")},
       {"two values for one leaf",
        native_routes("vrf-prefix{prefix=A prefix-length=8 " + table(by_address("1") + by_address("2")) + "}"),
        in_blue("ipv4{" + ietf_route("A", "1 next-hop-address=2") + "}"),
@@ -210,8 +213,13 @@ TEST(Runner, InstancesAndTheNodesOfOtherPlugins) {
       {"no type is needed for the default instance", "routing{" + instance("name=default", routes) + "}",
        native_routes(written, false)},
       {"nothing to do", "routing{" + instance("name=main", "static-routes") + "}", "router-static"},
-      {"one instance in two parts", "routing{" + instance("name=blue", routes) + "routing-instance{" + in_vrf + "}}",
+      {"one instance in three parts, with its type spelt in two ways",
+       "routing{" + instance("name=blue", routes) + "routing-instance{name=blue type=p:vrf-routing-instance}" +
+           "routing-instance{name=blue type=\tvrf-routing-instance\t}}",
        native_routes(written)},
+      {"protocols of another module",
+       replace_all("routing{" + instance(in_vrf, routes) + "}", "routing-protocols", "*routing-protocols"),
+       "router-static"},
       {"an unknown type", "routing{" + instance(in_other, routes) + "}", "router-static",
        R"("main" is not translated: its type is "bridge-instance")"},
       {"a family of no known module", in_blue("*ipv4{route}"), "router-static", "\"ipv4\" is passed over"},
@@ -266,6 +274,16 @@ TEST(Runner, ValuesAreTrimmedAndEscaped) {
   const std::string document = to_xml("router-static{vrfs{vrf{vrf-name=VALUE}}}");
   const Outcome outcome = run("-", replace_all(document, "VALUE", "\n  a &amp; <![CDATA[<b>]]>&#13;\xc3\xa9\n"));
   EXPECT_THAT(to_notation(outcome.out), HasSubstr("{name=a & <b>\r\xc3\xa9 type"));
+}
+
+TEST(Runner, ALongOutputIsPrintedWholeAndOnce) {
+  std::string ietf;
+  std::string expected;
+  for (int i = 0; i < 2000; ++i) {
+    ietf += "route{destination-prefix=" + std::to_string(i) + "/8}";
+    expected += (i > 0 ? " vrf-prefix{prefix=" : "vrf-prefix{prefix=") + std::to_string(i) + " prefix-length=8}";
+  }
+  expect_translations({{"several blocks", in_blue("ipv4{" + ietf + "}"), native_routes(expected)}});
 }
 
 TEST(Runner, TheTraceGoesToStandardError) {
@@ -395,7 +413,7 @@ TEST_F(RunnerMemory, RunningOutIsReported) {
 
 TEST(Runner, AWriteThatFailsInASecondPassFailsTheRequest) {
   const Outcome outcome =
-      run("--plugin '" IPSTATIC_SECOND_BUILD "' -", to_xml(in_blue("ipv4{-route{destination-prefix=A/8}}")));
+      run("--plugin '" IPSTATIC_SECOND_BUILD "' -", to_xml(in_blue("ipv6{-route{destination-prefix=A/8}}")));
   expect_failure(outcome, 1, {"a write failed", "/router-static/remark", "route[destination-prefix='A/8']"});
 }
 

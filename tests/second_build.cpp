@@ -3,13 +3,12 @@
 
 #include "namespaces.h"
 #include "writes.h"
-#include "ymap_ietf_static_ietf_ipv4_unicast_routing.h"
 #include "ymap_ietf_static_ietf_ipv6_unicast_routing.h"
 
 using namespace ipstatic;
 
 // The native model has no such path, which gives the runner's tests a write that fails.
-kerrno ymap_ij_ietf_static_ietfipv4unicastrouting_leaf_lvla_ipv4_route_description(yfw_map_ctx* ctx, const Node* node,
+kerrno ymap_ij_ietf_static_ietfipv6unicastrouting_leaf_lvla_ipv6_route_description(yfw_map_ctx* ctx, const Node* node,
                                                                                    Node* output) {
   return Writer{ctx, output, native_namespace}("/router-static/remark", node->value, node);
 }
