@@ -1,5 +1,11 @@
 // The functions that a host finds by name and calls. They are synchronous and stateless:
 // requests on separate contexts and trees may run in parallel.
+//
+// The namespaces, in input and output:
+//   "router-static" and below    http://kelvaro.example/ns/yang/Kelvaro-TARQ-JW-ip-static-cfg
+//   "routing" to "static-routes" urn:ietf:params:xml:ns:yang:ietf-routing
+//   "ipv4" and below             urn:ietf:params:xml:ns:yang:ietf-ipv4-unicast-routing
+//   "ipv6" and below             urn:ietf:params:xml:ns:yang:ietf-ipv6-unicast-routing
 #pragma once
 
 #include "ipstatic/platform.h"
@@ -17,7 +23,8 @@ typedef kerrno ymap_entry_point(yfw_map_ctx* ctx, const struct kidl_yfw_datatree
 
 // ---- Native to IETF ----
 
-// Takes "router-static", and only reads it.
+// Takes "router-static", and only reads it. To delete a VRF, show its "vrf-name" as deleted: the entry's own operation
+// is not looked at.
 ymap_entry_point ymap_ji_ietf_static_kelvarotarqjwipstaticcfg_lvla_routerstatic;
 
 // ---- IETF to native ----
@@ -27,6 +34,7 @@ ymap_entry_point ymap_ji_ietf_static_kelvarotarqjwipstaticcfg_lvla_routerstatic;
 
 // The host keeps an entry of this list current. Its "name" and "type" decide where routes go: no type means the
 // default VRF, and a type other than these two means nowhere.
+// The host strips the type's prefix: "rt:vrf-routing-instance" would be another type.
 static const char* const YMAP_INSTANCE_LIST = "/routing/routing-instance";
 static const char* const YMAP_DEFAULT_INSTANCE_TYPE = "default-routing-instance";
 static const char* const YMAP_VRF_INSTANCE_TYPE = "vrf-routing-instance";

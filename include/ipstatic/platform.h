@@ -14,7 +14,8 @@ typedef uint32_t kerrno;
 
 // ---- Records. Their layout is fixed; to add members, embed them. ----
 
-// Edit operations. A second pass shows a deleted node as removed for as long as it expands that node.
+// Edit operations. A node that is not deleted has any other value, such as 0; children do not inherit one.
+// A second pass shows a deleted node as removed for as long as it expands that node.
 enum { YFW_EDIT_DELETE = 3, YFW_EDIT_REMOVE = 4 };
 
 // Bits of a node's flags word. The library sets EXPANDED and KEY, and never clears them.
@@ -26,9 +27,9 @@ enum {
 };
 
 struct kidl_yfw_datatree {
-  const char* tag;
-  const char* value;
-  const char* namespace_uri;
+  const char* tag;            // Without a prefix.
+  const char* value;          // Null but for a leaf that is not empty.
+  const char* namespace_uri;  // On every node; entry_points.h lists them.
   uint32_t edit_operation;
   struct kidl_yfw_datatree* children;
   uint32_t child_count;
@@ -80,7 +81,14 @@ struct yfw_itree_record {
 
 // ---- The mapping framework ----
 
-// Writes one output node; `path` has no keys. A `source`, if given, lets the host carry its edit operation over.
+// Writes one output node, and implies those above it. `namespace_uri` is that of the path's last node.
+// - `path` has no keys. In each list, a write belongs to the entry that stems from an input node on the hierarchy.
+// - An entry's keys, and even the write that begins it, may come after its contents. Entries with equal keys are one.
+// - No write begins a native next-hop entry: each write of its key is one.
+// - "routing-protocol" gets no keys at all: the host supplies them, such as type "static" and name "static".
+// - If `source` is a deleted node, the written node is deleted; for a key, its entry. Without keys that is every entry.
+// - `names_entry` is 1 if the path is a list's, which begins an entry. A key's write may have it too, and begins none.
+// - `in_route` is 1 for an IETF route and all in it but a deleted "destination-prefix". A host need not look at it.
 kerrno yfw_map_datatree_add_path_flagged(yfw_map_ctx* ctx, struct kidl_yfw_datatree* output, const char* path,
                                          const char* namespace_uri, const char* value,
                                          const struct kidl_yfw_datatree* source, int zero, int names_entry,
@@ -103,10 +111,14 @@ void yfw_add_to_output_list_ctx(yfw_map_ctx* ctx, const struct kidl_yfw_datatree
 void yfw_remove_from_output_list_ctx(yfw_map_ctx* ctx, const struct kidl_yfw_datatree* entry,
                                      struct kidl_yfw_datatree* output);
 
-// Compares (a node's tag, a schema tag) or (a module's namespace, a node's namespace). Only the last can be null.
+// Non-zero if equal, unlike strcmp. It compares (a node's tag, a schema tag) or (a module's namespace, a node's
+// namespace). Only the last can be null.
 int yfw_map_do_these_match(const char* left, const char* right);
 
+// Non-zero if the request is an edit and the node is not itself deleted: a merge adds every node that it names.
 int yfw_map_is_request_add(yfw_map_ctx* ctx, const struct kidl_yfw_datatree* node);
+
+// Non-zero if the node's own edit operation is YFW_EDIT_DELETE or YFW_EDIT_REMOVE.
 int yfw_map_is_request_delete(const struct kidl_yfw_datatree* node);
 
 void yfw_map_util_itree_stack_push(yfw_map_ctx* ctx, struct kidl_yfw_datatree* nodes, uint32_t count,
@@ -122,6 +134,7 @@ void yfw_oc_error_path(yfw_map_ctx* ctx);
 
 enum { YFW_LOG_ERROR = 0, YFW_LOG_TRACE = 3 };
 
+// Non-zero if lines of this level are wanted.
 int yfw_debug_should_log(uint32_t* debug_filter, int level);
 
 // Writes a debug-log line. `slot` belongs to the calling log site, starts at -1, and is the filter's to rewrite.

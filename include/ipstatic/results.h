@@ -26,5 +26,6 @@ static const kerrno YMAP_KEY_EXPECTED = 0xaaf2f000;
 // The key leaf of an IETF list entry carries a delete.
 static const kerrno YMAP_KEY_DELETED = 0xaaf2f200;
 
-// An edit adds a node of another module below an IETF node. Sets the error tag.
+// An edit adds an unknown tag of another module below an IETF node; a known tag is taken whatever its namespace.
+// Sets the error tag.
 static const kerrno YMAP_FOREIGN_NODE = 0xaaf2f800;
