@@ -1,5 +1,6 @@
 #include "host/edit.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
@@ -13,10 +14,12 @@ using schema::Kind;
 using schema::routing_namespace;
 
 // The library takes a known tag whatever its namespace. On the way to it, through ietf-routing, the namespace counts.
-bool is_taken_as(const schema::Node& schema, const Node& child, const Node& parent) {
+enum class Match { by_tag, by_tag_and_namespace };
+
+bool is_taken_as(const schema::Node& schema, const Node& child, Match match) {
   if (!same_text(child.tag, schema.tag.c_str())) return false;
-  if (!is_in(parent, routing_namespace)) return true;
-  return is_in(child, schema.namespace_uri.empty() ? routing_namespace : schema.namespace_uri);
+  return match == Match::by_tag ||
+         is_in(child, schema.namespace_uri.empty() ? routing_namespace : schema.namespace_uri);
 }
 
 // Every "type" is an identity.
@@ -29,23 +32,26 @@ class Preparer {
  public:
   explicit Preparer(const Document& document) : document_(document) {}
 
-  void prepare(const Node& node, const schema::Node& schema) {
+  void prepare(const Node& node, const schema::Node& schema, Match match) {
+    if (!schema.namespace_uri.empty() && schema.namespace_uri != routing_namespace) match = Match::by_tag;
     if (schema.tag == "vrf") prepare_vrf(node, schema.children.front());
-    for (const schema::Node& key : std::span(schema.children).first(schema.key_count)) only_leaf(node, key);
+    for (const schema::Node& key : std::span(schema.children).first(schema.key_count)) only_leaf(node, key, match);
     if (schema.tag == "routing-instance") check_instance(node, *schema::find_child(schema, "type"));
 
     for (const schema::Node& known : schema.children) {
       if (known.kind == Kind::leaf) continue;
       for (const Node& child : children_of(node)) {
-        if (is_taken_as(known, child, node)) prepare(child, known);
+        if (is_taken_as(known, child, match)) prepare(child, known, match);
       }
     }
   }
 
  private:
   void prepare_vrf(const Node& vrf, const schema::Node& key) const {
+    const auto is_name = [&](const Node& child) { return is_taken_as(key, child, Match::by_tag); };
+    if (std::ranges::none_of(children_of(vrf), is_name)) document_.reject(vrf, "the VRF has no name");
     for (Node& name : children_of(vrf)) {
-      if (!is_taken_as(key, name, vrf)) continue;
+      if (!is_name(name)) continue;
       if (is_deleted(vrf)) name.edit_operation = vrf.edit_operation;
       if (is_deleted(name) && same_text(name.value, "default")) {
         document_.reject(name, R"(the delete of a VRF named "default" would delete the default VRF's instance)");
@@ -54,7 +60,7 @@ class Preparer {
   }
 
   void check_instance(const Node& instance, const schema::Node& type_schema) {
-    const Node* const type = only_leaf(instance, type_schema);
+    const Node* const type = only_leaf(instance, type_schema, Match::by_tag_and_namespace);
     if (type == nullptr) return;
     if (plain_value(*type).empty()) document_.reject(*type, R"(the instance's "type" is empty)");
     if (const char* const name = leaf_value(instance, "name")) {
@@ -65,10 +71,10 @@ class Preparer {
   }
 
   // Returns an entry's leaf, or null. It may be repeated, but not contradicted.
-  const Node* only_leaf(const Node& entry, const schema::Node& leaf) const {
+  const Node* only_leaf(const Node& entry, const schema::Node& leaf, Match match) const {
     const Node* first = nullptr;
     for (const Node& child : children_of(entry)) {
-      if (!is_taken_as(leaf, child, entry)) continue;
+      if (!is_taken_as(leaf, child, match)) continue;
       if (first != nullptr) require_equal(*first, child);
       if (first == nullptr) first = &child;
     }
@@ -91,6 +97,8 @@ class Preparer {
 
 }  // namespace
 
-void prepare_edit(Document& document, const schema::Node& root) { Preparer(document).prepare(document.root(), root); }
+void prepare_edit(Document& document, const schema::Node& root) {
+  Preparer(document).prepare(document.root(), root, Match::by_tag_and_namespace);
+}
 
 }  // namespace ipstatic::host

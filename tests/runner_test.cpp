@@ -332,7 +332,7 @@ TEST(Runner, ADeleteThatWouldComeOutAsSomethingElseIsRejected) {
       {"routing{" + instance(in_other, "-static-routes") + "}", "9", "has no translation"},
       {native_routes("vrf-prefix{prefix=A prefix-length=8 " + table("-" + by_address("1")) + "}"), "14",
        "has no translation"},
-      {"router-static{vrfs{-vrf}}", "3", "has no translation"},
+      {"router-static{vrfs{-vrf}}", "3", "has no name"},
       {"router-static{vrfs{-vrf{vrf-name=default}}}", "4", "the default VRF"},
   });
 }
@@ -440,6 +440,8 @@ TEST(Runner, RequestsThatCannotBeMade) {
            {"-", replace_all(to_xml("router-static{-vrfs}"), "delete", "replace"), ":2: the operation \"replace\""},
            {"-", replace_all(to_xml("router-static{-default-vrf}"), "n:operation", "operation"),
             R"(:2: the attribute "operation" is not in NETCONF's namespace)"},
+           {"-", replace_all(to_xml("router-static{*vrfs{vrf{vrf-name=a -vrf-name=a}}}"), foreign_uri, routing_uri),
+            R"(:5: "vrf-name" is both deleted and written)"},
            {"-", to_xml("routing{~routing-instance}"), R"("remove" is not supported on "routing-instance")"},
            {"--plugin README.md -", sound, "cannot load the library"},
            {"- >/dev/full", sound, "cannot write the output"}}) {

@@ -23,8 +23,8 @@ typedef kerrno ymap_entry_point(yfw_map_ctx* ctx, const struct kidl_yfw_datatree
 
 // ---- Native to IETF ----
 
-// Takes "router-static", and only reads it. To delete a VRF, show its "vrf-name" as deleted: the entry's own operation
-// is not looked at.
+// Takes "router-static", and only reads it. Only "default-vrf", a "vrf-name" and a "vrf-prefix" carry a delete. Any
+// other, even of a "vrf", is written as a merge, but that of a "prefix" leaf as a delete of every route.
 ymap_entry_point ymap_ji_ietf_static_kelvarotarqjwipstaticcfg_lvla_routerstatic;
 
 // ---- IETF to native ----
@@ -41,7 +41,7 @@ static const char* const YMAP_VRF_INSTANCE_TYPE = "vrf-routing-instance";
 
 // Take "ipv4" and "ipv6". A childless node of another module stands for all routes of the family: any such node in a
 // read, but in an edit only a deleted "routing", "routing-instance", "routing-protocols", "routing-protocol" or
-// "static-routes". Hand it to both.
+// "static-routes". Hand it to both. The delete of an "ipv4" or "ipv6" that has children is written as a merge.
 ymap_entry_point ymap_ij_ietf_static_ietfipv4unicastrouting_augment_lvla_static_routes;
 ymap_entry_point ymap_ij_ietf_static_ietfipv6unicastrouting_augment_lvla_static_routes;
 
