@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
 
 #include "host/messages.h"
 #include "ipstatic/entry_points.h"
@@ -30,12 +29,15 @@ std::string_view plain_value(const Node& leaf) {
 
 class Preparer {
  public:
-  explicit Preparer(const Document& document) : document_(document) {}
+  Preparer(const Document& document, const InstanceTypes& instance_types)
+      : document_(document), instance_types_(instance_types) {}
 
   void prepare(const Node& node, const schema::Node& schema, Match match) {
     if (!schema.namespace_uri.empty() && schema.namespace_uri != routing_namespace) match = Match::by_tag;
     if (schema.tag == "vrf") prepare_vrf(node, schema.children.front());
-    for (const schema::Node& key : std::span(schema.children).first(schema.key_count)) only_leaf(node, key, match);
+    for (const schema::Node& key : std::span(schema.children).first(schema.key_count)) {
+      require_one_value(node, key, match);
+    }
     if (schema.tag == "routing-instance") check_instance(node, *schema::find_child(schema, "type"));
 
     for (const schema::Node& known : schema.children) {
@@ -59,26 +61,26 @@ class Preparer {
     }
   }
 
-  void check_instance(const Node& instance, const schema::Node& type_schema) {
-    const Node* const type = only_leaf(instance, type_schema, Match::by_tag_and_namespace);
+  void check_instance(const Node& instance, const schema::Node& type_schema) const {
+    require_one_value(instance, type_schema, Match::by_tag_and_namespace);
+    const Node* const type = find_leaf(instance, "type");
     if (type == nullptr) return;
     if (plain_value(*type).empty()) document_.reject(*type, R"(the instance's "type" is empty)");
     if (const char* const name = leaf_value(instance, "name")) {
-      require_equal(*instance_types_.emplace(name, type).first->second, *type);
+      require_equal(*instance_types_.at(name), *type);
     } else if (plain_value(*type) == YMAP_VRF_INSTANCE_TYPE) {
       document_.reject(instance, "the VRF instance has no name");
     }
   }
 
-  // Returns an entry's leaf, or null. It may be repeated, but not contradicted.
-  const Node* only_leaf(const Node& entry, const schema::Node& leaf, Match match) const {
+  // An entry's leaf may be repeated, but not contradicted.
+  void require_one_value(const Node& entry, const schema::Node& leaf, Match match) const {
     const Node* first = nullptr;
     for (const Node& child : children_of(entry)) {
       if (!is_taken_as(leaf, child, match)) continue;
       if (first != nullptr) require_equal(*first, child);
       if (first == nullptr) first = &child;
     }
-    return first;
   }
 
   void require_equal(const Node& first, const Node& second) const {
@@ -92,13 +94,13 @@ class Preparer {
   }
 
   const Document& document_;
-  std::unordered_map<std::string_view, const Node*> instance_types_;  // Instances of one name are one entry.
+  const InstanceTypes& instance_types_;
 };
 
 }  // namespace
 
-void prepare_edit(Document& document, const schema::Node& root) {
-  Preparer(document).prepare(document.root(), root, Match::by_tag_and_namespace);
+void prepare_edit(Document& document, const schema::Node& root, const InstanceTypes& instance_types) {
+  Preparer(document, instance_types).prepare(document.root(), root, Match::by_tag_and_namespace);
 }
 
 }  // namespace ipstatic::host

@@ -5,7 +5,6 @@
 #include <sstream>
 #include <utility>
 
-#include "host/edit.h"
 #include "host/exit.h"
 #include "host/messages.h"
 #include "ipstatic/entry_points.h"
@@ -98,9 +97,9 @@ Translation::Translation(const Plugin& plugin, Document& document, std::uint32_t
   for (const unsigned line : document.stray_operations()) {
     reject_edit_or_warn(line, R"(the attribute "operation" is not in NETCONF's namespace)");
   }
-  if (is_edit()) prepare_edit(document, schema::document(input_side_));
+  collect_instance_types();
+  if (is_edit()) prepare_edit(document, schema::document(input_side_), instance_types_);
   if (input_side_ == Side::ietf) {
-    collect_instance_types();
     walk_routing(document.root(), schema::document(Side::ietf));
   } else {
     hand_over(document.root(), schema::native_model(), schema::native_model().trees.front());
@@ -140,15 +139,15 @@ void Translation::collect_instance_types() {
   for (const Node& instance : children_of(document_.root())) {
     if (!is_in(instance, schema::routing_namespace) || !same_text(instance.tag, instance_tag)) continue;
     const char* const name = leaf_value(instance, "name");
-    const char* const type = leaf_value(instance, "type");
-    if (name != nullptr && type != nullptr) instance_types_.emplace(name, type);
+    const Node* const type = find_leaf(instance, "type");
+    if (name != nullptr && type != nullptr && type->value != nullptr) instance_types_.emplace(name, type);
   }
 }
 
 const char* Translation::type_of(const Node& instance, const char* name) const {
   if (const char* const own = leaf_value(instance, "type")) return without_prefix(own);
   const auto stated = name != nullptr ? instance_types_.find(name) : instance_types_.end();
-  return stated != instance_types_.end() ? without_prefix(stated->second) : nullptr;
+  return stated != instance_types_.end() ? without_prefix(stated->second->value) : nullptr;
 }
 
 void Translation::make_instance_current(const Node& instance) {

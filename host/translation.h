@@ -5,11 +5,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "host/document.h"
+#include "host/edit.h"
 #include "host/output_tree.h"
 #include "host/platform.h"
 #include "host/plugin.h"
@@ -62,7 +62,7 @@ class Translation : private Platform {
   std::vector<std::string> warnings_;
   std::optional<Failure> failed_write_;
   std::unordered_set<const Node*> translated_deletes_;
-  std::unordered_map<std::string_view, const char*> instance_types_;
+  InstanceTypes instance_types_;
 
   // The current routing instance as the library sees it: its name, and its type without a prefix.
   Node instance_{};
