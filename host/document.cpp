@@ -3,6 +3,10 @@
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 
+#include <algorithm>
+#include <array>
+#include <span>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -46,11 +50,28 @@ struct Attribute {
   [[nodiscard]] std::string value() const { return {text_of(fields[3]), text_of(fields[4])}; }
 };
 
+constexpr std::array<std::pair<Operation, const char*>, 4> operation_names{
+    {{Operation::merge, "merge"}, {Operation::replace, "replace"}, {Operation::remove, "remove"},
+     {Operation::deleted, "delete"}}};
+
+std::uint32_t edit_operation_of(Operation operation) {
+  if (operation == Operation::deleted) return YFW_EDIT_DELETE;
+  if (operation == Operation::remove) return YFW_EDIT_REMOVE;
+  return edit_merge;
+}
+
+// Where a node's namespace must be its schema node's: on the way through ietf-routing, and at a module's top.
+bool namespace_counts(const schema::Node& known, bool below_module_top) {
+  return !below_module_top || !known.namespace_uri.empty();
+}
+
 }  // namespace
 
-const char* operation_name(std::uint32_t edit_operation) {
-  if (edit_operation == YFW_EDIT_DELETE) return "delete";
-  return edit_operation == YFW_EDIT_REMOVE ? "remove" : "merge";
+const char* operation_name(Operation operation) {
+  for (const auto& [each, name] : operation_names) {
+    if (each == operation) return name;
+  }
+  return "merge";
 }
 
 // Builds the tree straight from libxml2's streaming parse.
@@ -81,9 +102,13 @@ class Document::Reader {
   static xmlSAXHandler make_handler() {
     xmlSAXHandler handler{};
     handler.initialized = XML_SAX2_MAGIC;
-    handler.startElementNs = [](void* reader, const xmlChar* tag, const xmlChar*, const xmlChar* uri, int,
-                                const xmlChar**, int attribute_count, int, const xmlChar** attributes) {
-      guarded(reader, [=](Reader& self) { self.open(text_of(tag), text_of(uri), attributes, attribute_count); });
+    handler.startElementNs = [](void* reader, const xmlChar* tag, const xmlChar*, const xmlChar* uri,
+                                int declaration_count, const xmlChar** declarations, int attribute_count, int,
+                                const xmlChar** attributes) {
+      guarded(reader, [=](Reader& self) {
+        self.declare({declarations, 2 * static_cast<std::size_t>(declaration_count)});
+        self.open(text_of(tag), text_of(uri), attributes, attribute_count);
+      });
     };
     handler.endElementNs = [](void* reader, const xmlChar*, const xmlChar*, const xmlChar*) {
       guarded(reader, [](Reader& self) { self.close(); });
@@ -133,40 +158,104 @@ class Document::Reader {
   }
 
   void open(const char* tag, const char* namespace_uri, const xmlChar** attributes, int attribute_count) {
-    if (text_starts_.size() == max_depth) reject("the document is nested too deeply");
-    std::uint32_t operation = edit_merge;
+    if (open_.size() == max_depth) reject("the document is nested too deeply");
+    NodeInfo info{.schema = resolve(tag, namespace_uri), .line = line()};
     for (int i = 0; i < attribute_count; ++i, attributes += Attribute::size) {
       const Attribute attribute{attributes};
       if (!same_text(attribute.name(), "operation")) continue;
       if (same_text(attribute.namespace_uri(), netconf_namespace)) {
-        operation = parse_operation(attribute.value());
+        info.given = parse_operation(attribute.value());
       } else if (attribute.namespace_uri() == nullptr) {
         document_.stray_operations_.push_back(line());
       }
     }
-    builder_.open(tag, namespace_uri, operation, line());
-    text_starts_.push_back(text_.size());
+    builder_.open(tag, namespace_uri, edit_operation_of(info.given), info);
+    open_.push_back({info.schema, below_module_top(info.schema), text_.size(), declared_.size()});
   }
 
-  [[nodiscard]] std::uint32_t parse_operation(const std::string& name) const {
-    for (const std::uint32_t operation : {edit_merge, std::uint32_t{YFW_EDIT_DELETE}, std::uint32_t{YFW_EDIT_REMOVE}}) {
-      if (name == operation_name(operation)) return operation;
+  // The schema node of a new element, by the library's rule.
+  [[nodiscard]] const schema::Node* resolve(const char* tag, const char* namespace_uri) const {
+    if (open_.empty()) {
+      for (const schema::Side side : {schema::Side::ietf, schema::Side::native}) {
+        const schema::Node& top = schema::document(side);
+        if (same_text(tag, top.tag.c_str()) && same_text(namespace_uri, top.namespace_uri.c_str())) return &top;
+      }
+      return nullptr;
+    }
+    const OpenElement& parent = open_.back();
+    const schema::Node* const known = parent.schema != nullptr ? schema::find_child(*parent.schema, tag) : nullptr;
+    if (known == nullptr || !namespace_counts(*known, parent.below_module_top)) return known;
+    const std::string& module = known->namespace_uri.empty() ? schema::document(schema::Side::ietf).namespace_uri
+                                                             : known->namespace_uri;
+    return same_text(namespace_uri, module.c_str()) ? known : nullptr;
+  }
+
+  [[nodiscard]] bool below_module_top(const schema::Node* schema) const {
+    if (schema == nullptr) return true;
+    if (open_.empty()) return schema != &schema::document(schema::Side::ietf);
+    return open_.back().below_module_top || !schema->namespace_uri.empty();
+  }
+
+  [[nodiscard]] Operation parse_operation(const std::string& name) const {
+    for (const auto& [operation, each] : operation_names) {
+      if (name == each) return operation;
     }
     reject("the operation " + quoted(name.c_str()) + " is not supported");
   }
 
+  void declare(std::span<const xmlChar*> declarations) {
+    for (std::size_t i = 0; i < declarations.size(); i += 2) {
+      declared_.push_back({text_of(declarations[i]), text_of(declarations[i + 1])});
+    }
+  }
+
+  // "p:name" in the namespace declared for p, or "name" in the default one.
+  [[nodiscard]] std::string resolve_identity(std::string_view value) const {
+    const std::size_t colon = value.find(':');
+    const std::string prefix(colon == std::string_view::npos ? "" : value.substr(0, colon));
+    const std::string_view name = colon == std::string_view::npos ? value : value.substr(colon + 1);
+    const auto declaration = std::find_if(declared_.rbegin(), declared_.rend(), [&](const Declaration& each) {
+      return prefix.empty() ? each.prefix == nullptr : same_text(each.prefix, prefix.c_str());
+    });
+    const char* const module = declaration != declared_.rend() ? declaration->namespace_uri : nullptr;
+    if (module == nullptr && !prefix.empty()) reject("the prefix " + quoted(prefix.c_str()) + " is not declared");
+    if (same_text(module, schema::routing_namespace.data())) return std::string(name);
+    return std::string(module != nullptr ? module : "") + ":" + std::string(name);
+  }
+
   void add_text(std::string_view text) {
-    if (text_.size() == text_starts_.back()) {
+    if (text_.size() == open_.back().text_start) {
       while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
     }
     if (!text.empty()) text_ += text;
   }
 
   void close() {
-    const std::string_view value = trim_end(std::string_view(text_).substr(text_starts_.back()));
-    builder_.close(value.empty() ? std::nullopt : std::optional(value));
-    text_.resize(text_starts_.back());
-    text_starts_.pop_back();
+    const OpenElement element = open_.back();
+    open_.pop_back();
+    std::string_view value = trim_end(std::string_view(text_).substr(element.text_start));
+    std::string identity;
+    if (element.schema != nullptr && element.schema->identity) value = identity = resolve_identity(value);
+    Node& node = builder_.close(value.empty() ? std::nullopt : std::optional(value));
+    if (element.schema != nullptr && element.schema->kind == schema::Kind::list && !has_fixed_identities(node)) forget_schema(node);
+    text_.resize(element.text_start);
+    declared_.resize(element.declared_start);
+  }
+
+  // A protocol entry of another type is not the one that holds static routes, though it looks alike.
+  static bool has_fixed_identities(const Node& entry) {
+    return std::ranges::all_of(children_of(entry), [&](const Node& child) {
+      const schema::Node* const key = schema_of(child);
+      return key == nullptr || !key->identity || key->fixed_value.empty() || child.value == nullptr ||
+             key->fixed_value == child.value;
+    });
+  }
+
+  static void forget_schema(Node& node) {
+    NodeInfo info = info_of(node);
+    info.schema = nullptr;
+    set_info(node, info);
+    for (Node& child : children_of(node)) forget_schema(child);
   }
 
   [[nodiscard]] unsigned line() const { return static_cast<unsigned>(xmlSAX2GetLineNumber(parser_)); }
@@ -177,15 +266,55 @@ class Document::Reader {
   TreeBuilder builder_;
   xmlParserCtxt* parser_ = nullptr;
   std::exception_ptr failure_;
-  std::string text_;                      // The text so far of all open elements, outermost first.
-  std::vector<std::size_t> text_starts_;  // Where each one's begins.
+  struct OpenElement {
+    const schema::Node* schema;
+    bool below_module_top;    // Where the namespace no longer counts.
+    std::size_t text_start;   // Where its text begins in text_.
+    std::size_t declared_start;
+  };
+
+  struct Declaration {
+    const char* prefix;  // Null for the default namespace.
+    const char* namespace_uri;
+  };
+
+  std::string text_;  // The text so far of all open elements, outermost first.
+  std::vector<OpenElement> open_;
+  std::vector<Declaration> declared_;  // The namespaces in scope, innermost last.
 };
+
+std::optional<schema::Side> Document::side() const {
+  const schema::Node* const top = schema_of(*root_);
+  if (top == nullptr) return std::nullopt;
+  return top == &schema::document(schema::Side::ietf) ? schema::Side::ietf : schema::Side::native;
+}
 
 Document::Document(const std::string& file) : name_(file == "-" ? "standard input" : file) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(file == "-" ? stdin : std::fopen(file.c_str(), "rb"),
                                                                std::fclose);
   if (!stream) throw std::system_error(errno, std::generic_category(), "cannot read " + name_);
   root_ = &Reader(*this, stream.get()).read();
+  for (const Node& instance : children_of(*root_)) {
+    const Node* const type = child_for(instance, schema::instance_type_leaf());
+    const char* const name = instance_name(instance);
+    if (schema_of(instance) == &schema::instance_list() && name != nullptr && type != nullptr && type->value != nullptr) {
+      instance_types_.emplace(name, type);
+    }
+  }
+}
+
+const char* Document::instance_name(const Node& instance) {
+  return value_for(instance, schema::instance_list().children.front());
+}
+
+const Node* Document::instance_type(const Node& instance) const {
+  const Node* const own = child_for(instance, schema::instance_type_leaf());
+  return own != nullptr ? own : stated_type(instance_name(instance));
+}
+
+const Node* Document::stated_type(const char* instance_name) const {
+  const auto stated = instance_name != nullptr ? instance_types_.find(instance_name) : instance_types_.end();
+  return stated != instance_types_.end() ? stated->second : nullptr;
 }
 
 void Document::reject(unsigned line, const std::string& reason) const {

@@ -1,26 +1,41 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/arena.h"
 #include "host/input_tree.h"
+#include "schema/schema.h"
 
 namespace ipstatic::host {
 
 inline constexpr const char* netconf_namespace = "urn:ietf:params:xml:ns:netconf:base:1.0";
 
-// The value of NETCONF's "operation" attribute for an edit operation.
-const char* operation_name(std::uint32_t edit_operation);
+// The value of NETCONF's "operation" attribute.
+const char* operation_name(Operation operation);
 
-// An XML document as a data tree. A value is an element's text without the white space around it.
+// An XML document as a data tree. A value is an element's text without the white space around it. Each node is
+// resolved to its schema node as it is read, by the library's rule: a known tag is taken whatever its namespace below
+// a module's top and in the native model, but on the way through ietf-routing its namespace must be that module's too.
+// An identity's value is resolved by its prefix: ietf-routing's lose the prefix, and others become "NAMESPACE:NAME".
 class Document {
  public:
   // Reads a file, or standard input for "-". Throws std::runtime_error if it cannot be read or used.
   explicit Document(const std::string& file);
 
   [[nodiscard]] Node& root() const { return *root_; }
+
+  // The side whose document the root is, if it is one's.
+  [[nodiscard]] std::optional<schema::Side> side() const;
+
+  // A routing instance's name, and its "type" leaf: its own, or that of another entry of its name, for they are one.
+  [[nodiscard]] static const char* instance_name(const Node& instance);
+  [[nodiscard]] const Node* instance_type(const Node& instance) const;
+  [[nodiscard]] const Node* stated_type(const char* instance_name) const;
 
   // The lines that have an "operation" attribute in no namespace. It is not NETCONF's, and was not applied.
   [[nodiscard]] const std::vector<unsigned>& stray_operations() const { return stray_operations_; }
@@ -40,6 +55,7 @@ class Document {
   std::shared_ptr<void> parser_;  // Kept, because the nodes' namespaces live in its dictionary.
   Node* root_ = nullptr;
   std::vector<unsigned> stray_operations_;
+  std::unordered_map<std::string_view, const Node*> instance_types_;
 };
 
 }  // namespace ipstatic::host

@@ -36,17 +36,25 @@ const char* leaf_value(const Node& parent, const char* tag) {
   return leaf != nullptr ? leaf->value : nullptr;
 }
 
-const char* without_prefix(const char* identity) {
-  const char* const colon = identity != nullptr ? std::strchr(identity, ':') : nullptr;
-  return colon != nullptr ? colon + 1 : identity;
+const Node* child_for(const Node& parent, const schema::Node& schema) {
+  for (const Node& child : children_of(parent)) {
+    if (schema_of(child) == &schema) return &child;
+  }
+  return nullptr;
+}
+
+const char* value_for(const Node& parent, const schema::Node& schema) {
+  const Node* const child = child_for(parent, schema);
+  return child != nullptr ? child->value : nullptr;
 }
 
 const char* copy_text(std::pmr::memory_resource& memory, std::string_view text) { return copy_behind(memory, 0, text); }
 
-// A node has no room for its line, and as part of an array cannot be wrapped: the line is kept just before its tag.
-void TreeBuilder::open(std::string_view tag, const char* namespace_uri, std::uint32_t edit_operation, unsigned line) {
-  char* const own_tag = copy_behind(memory_, sizeof line, tag);
-  std::memcpy(own_tag - sizeof line, &line, sizeof line);
+// A node has no room for more, and as part of an array cannot be wrapped: its info is kept just before its tag.
+void TreeBuilder::open(std::string_view tag, const char* namespace_uri, std::uint32_t edit_operation,
+                       const NodeInfo& info) {
+  char* const own_tag = copy_behind(memory_, sizeof info, tag);
+  std::memcpy(own_tag - sizeof info, &info, sizeof info);
 
   open_.push_back(pending_.size());
   Node& node = pending_.emplace_back();
@@ -55,10 +63,14 @@ void TreeBuilder::open(std::string_view tag, const char* namespace_uri, std::uin
   node.edit_operation = edit_operation;
 }
 
-unsigned line_of(const Node& node) {
-  unsigned line = 0;
-  std::memcpy(&line, node.tag - sizeof line, sizeof line);
-  return line;
+NodeInfo info_of(const Node& node) {
+  NodeInfo info;
+  std::memcpy(&info, node.tag - sizeof info, sizeof info);
+  return info;
+}
+
+void set_info(Node& node, const NodeInfo& info) {
+  std::memcpy(const_cast<char*>(node.tag) - sizeof info, &info, sizeof info);
 }
 
 Node& TreeBuilder::close(std::optional<std::string_view> value) {

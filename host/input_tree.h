@@ -9,12 +9,26 @@
 
 #include "ipstatic/platform.h"
 
+namespace ipstatic::schema {
+struct Node;
+}
+
 namespace ipstatic::host {
 
 using Node = kidl_yfw_datatree;
 
 // The edit operation of a node that is not deleted.
 inline constexpr std::uint32_t edit_merge = 0;
+
+// NETCONF's operations. A node that gives none has its parent's.
+enum class Operation : std::uint8_t { inherited, merge, replace, remove, deleted };
+
+// What the host knows of an input node beyond what the library sees.
+struct NodeInfo {
+  const schema::Node* schema = nullptr;  // Null where the model has no such node.
+  unsigned line = 0;
+  Operation given = Operation::inherited;
+};
 
 inline bool is_deleted(const Node& node) {
   return node.edit_operation == YFW_EDIT_DELETE || node.edit_operation == YFW_EDIT_REMOVE;
@@ -33,8 +47,9 @@ bool same_text(const char* left, const char* right);
 const Node* find_leaf(const Node& parent, const char* tag);
 const char* leaf_value(const Node& parent, const char* tag);
 
-// "rt:static" becomes "static". Null stays null.
-const char* without_prefix(const char* identity);
+// The first child that is an instance of this schema node, and its value; or null.
+const Node* child_for(const Node& parent, const schema::Node& schema);
+const char* value_for(const Node& parent, const schema::Node& schema);
 
 const char* copy_text(std::pmr::memory_resource& memory, std::string_view text);
 
@@ -45,7 +60,7 @@ class TreeBuilder {
 
   // The tag is copied for each node, so that its address identifies the node. The namespace is not copied.
   void open(std::string_view tag, const char* namespace_uri, std::uint32_t edit_operation = edit_merge,
-            unsigned line = 0);
+            const NodeInfo& info = {});
 
   // Returns the finished node, which moves at the next call.
   Node& close(std::optional<std::string_view> value = std::nullopt);
@@ -61,7 +76,10 @@ class TreeBuilder {
   std::vector<std::size_t> open_;  // Where the open nodes are in pending_.
 };
 
-// The line that a TreeBuilder's node was opened with.
-unsigned line_of(const Node& node);
+// What a TreeBuilder's node was opened with. Copies of a node share it, since they share the tag.
+NodeInfo info_of(const Node& node);
+void set_info(Node& node, const NodeInfo& info);
+inline unsigned line_of(const Node& node) { return info_of(node).line; }
+inline const schema::Node* schema_of(const Node& node) { return info_of(node).schema; }
 
 }  // namespace ipstatic::host

@@ -6,21 +6,16 @@
 #include <optional>
 #include <unordered_map>
 
-#include "host/messages.h"
 
 namespace ipstatic::host {
 namespace {
 
 using schema::Kind;
 
-// The library writes no keys for this list: static routes have the one entry whose type and name are both "static".
-constexpr std::string_view protocol_list = "routing-protocol";
-constexpr const char* protocol_key = "static";
-
 // A second pass shows a delete as a remove, and marks the node.
-std::uint8_t requested_operation(const Node& source) {
+Operation requested_operation(const Node& source) {
   const bool removed = source.edit_operation == YFW_EDIT_REMOVE && (source.flags & YFW_NODE_EXPANDED) == 0;
-  return removed ? YFW_EDIT_REMOVE : YFW_EDIT_DELETE;
+  return removed ? Operation::remove : Operation::deleted;
 }
 
 bool is_being_walked(const Node* node, std::span<const Level> hierarchy) {
@@ -47,10 +42,6 @@ bool holds_value(const OutputNode& node) {
 
 bool has_any_key(const OutputNode& entry) { return std::ranges::any_of(entry.keys(), first_value); }
 
-std::string describe(const OutputNode& node) {
-  return describe_step(*node.schema, [&](std::size_t key) { return first_value(node.chains[key]); });
-}
-
 // What makes two instances of a schema node the same. In a read, entries may come without any key. Those that hold
 // values are then never the same: one route must not get another's next hop.
 std::optional<std::string> identity(const OutputNode& node) {
@@ -64,11 +55,33 @@ std::optional<std::string> identity(const OutputNode& node) {
   return keys;
 }
 
+void note_contradiction(OutputNode& node, const OutputNode& other) {
+  if (node.deleted() != other.deleted() && node.contradiction.first == 0) {
+    node.contradiction = std::minmax(node.line, other.line);
+  }
+}
+
 // Moves all that `later` holds into `earlier`.
 void absorb(OutputNode& earlier, OutputNode& later) {
+  note_contradiction(earlier, later);
+  if (later.operation == Operation::replace && !earlier.deleted()) earlier.operation = Operation::replace;
   for (std::size_t i = 0; i < later.children().size(); ++i) {
     earlier.chains[i].splice_after(earlier.chains[i].before_begin(), later.chains[i]);
   }
+}
+
+void merge_equals(Chain& chain) {
+  std::pmr::monotonic_buffer_resource memory;
+  std::pmr::unordered_map<std::string, OutputNode*> seen(static_cast<std::size_t>(std::ranges::distance(chain)),
+                                                         &memory);
+  chain.remove_if([&](OutputNode& node) {
+    std::optional<std::string> key = identity(node);
+    if (!key) return false;
+    const auto [first, is_new] = seen.emplace(std::move(*key), &node);
+    if (is_new) return false;
+    absorb(*first->second, node);
+    return true;
+  });
 }
 
 // A delete without keys means the whole list. That is as asked for a bare input node, and for the next hops, which no
@@ -78,98 +91,41 @@ bool deletes_whole_list(const OutputNode& entry) {
   return !entry.named || (entry.owner->value == nullptr && children_of(*entry.owner).empty());
 }
 
-bool is_chosen_case(const Chain& chain) {
-  return !chain.empty() && !chain.front().schema->choice_case.empty() && chain.front().value != nullptr;
+// Such a delete is written on the container, since an entry without its keys is no entry.
+void lift_whole_list_delete(OutputNode& container, Chain& entries) {
+  const auto whole = std::ranges::find_if(entries, deletes_whole_list);
+  if (whole == entries.end()) return;
+  if (!container.deleted()) container.operation = whole->operation;
+  container.line = whole->line;
+  for (const OutputNode& entry : entries) note_contradiction(container, entry);
+  entries.remove_if(deletes_whole_list);
 }
 
 const OutputNode* second_of(const Chain& chain) {
   return !chain.empty() && std::next(chain.begin()) != chain.end() ? &*std::next(chain.begin()) : nullptr;
 }
 
-struct Settler {
-  const Document& input;
-  bool edit;
-  std::vector<const OutputNode*> trail{};
-  std::vector<std::string> warnings{};
-
-  void settle(OutputNode& node, bool below_delete) {
-    trail.push_back(&node);
-    for (Chain& chain : node.children()) {
-      if (!chain.empty()) settle_chain(chain, below_delete || node.deleted());
-    }
-    if (std::ranges::count_if(node.children(), is_chosen_case) > 1) warn_of_several(node, "kind of next hop");
-    trail.pop_back();
-  }
-
-  void settle_chain(Chain& chain, bool below_delete) {
+void settle_node(OutputNode& node, bool below_delete, bool is_root) {
+  below_delete = below_delete || node.deleted();
+  for (Chain& chain : node.children()) {
+    if (chain.empty()) continue;
     const schema::Node& schema = *chain.front().schema;
     if (below_delete || (schema.kind == Kind::leaf && first_value(chain) != nullptr)) {
       chain.remove_if(std::not_fn(holds_value));
     }
     chain.reverse();
-    if (edit && schema.kind == Kind::list) check_entries(chain);
     if (second_of(chain) != nullptr) merge_equals(chain);
-    if (schema.kind != Kind::leaf) {
-      for (OutputNode& node : chain) settle(node, below_delete);
-    } else if (const OutputNode* const extra = second_of(chain)) {
-      if (edit && schema.choice_case.empty()) reject(extra->line, *extra, "would have more than one value");
-      warn_of_several(*extra, quoted(schema.tag.c_str()));
-    }
+    if (!is_root && schema::sole_list(*node.schema) == &schema) lift_whole_list_delete(node, chain);
+    if (schema.kind == Kind::leaf) continue;
+    for (OutputNode& child : chain) settle_node(child, below_delete, false);
   }
-
-  void check_entries(const Chain& chain) const {
-    const auto written = std::ranges::find_if_not(chain, &OutputNode::deleted);
-    for (const OutputNode& entry : chain) {
-      if (deletes_whole_list(entry)) {
-        if (written != chain.end()) require_agreement(entry, *written);
-      } else if (const auto key = std::ranges::find_if_not(entry.keys(), first_value); key != entry.keys().end()) {
-        reject(key->empty() ? entry.line : key->front().line, entry, "would lack a key");
-      }
-    }
-  }
-
-  void merge_equals(Chain& chain) const {
-    std::pmr::monotonic_buffer_resource memory;
-    std::pmr::unordered_map<std::string, OutputNode*> seen(static_cast<std::size_t>(std::ranges::distance(chain)),
-                                                           &memory);
-    chain.remove_if([&](OutputNode& node) {
-      std::optional<std::string> key = identity(node);
-      if (!key) return false;
-      const auto [first, is_new] = seen.emplace(std::move(*key), &node);
-      if (is_new) return false;
-      if (edit) require_agreement(*first->second, node);
-      absorb(*first->second, node);
-      return true;
-    });
-  }
-
-  void require_agreement(const OutputNode& other, const OutputNode& node) const {
-    if (other.deleted() == node.deleted()) return;
-    const auto [earlier, later] = std::minmax(other.line, node.line);
-    reject(later, node, "would be both deleted and written, here and on line " + std::to_string(earlier));
-  }
-
-  [[noreturn]] void reject(unsigned line, const OutputNode& child, const std::string& reason) const {
-    input.reject(line, place() + describe(child) + " " + reason);
-  }
-
-  void warn_of_several(const OutputNode& cause, const std::string& what) {
-    warnings.push_back(input.position(cause.line) + place() + " has more than one " + what +
-                       ", where the model allows one; all are shown");
-  }
-
-  [[nodiscard]] std::string place() const {
-    std::string text = "the output's ";
-    for (const OutputNode* node : trail) text += describe(*node);
-    return text;
-  }
-};
+}
 
 }  // namespace
 
 OutputTree::OutputTree(const schema::Node& root) : root_(make_node(root)) {}
 
-bool OutputTree::add(const Write& write, std::span<const Level> hierarchy) {
+bool OutputTree::add(const Write& write, std::span<const Level> hierarchy, bool edit) {
   ResolvedPath* const path = resolve(write.path);
   if (path == nullptr || !same_text(write.namespace_uri, path->namespace_uri.c_str())) return false;
   if (!same_text(write.value, path->value)) {
@@ -177,29 +133,40 @@ bool OutputTree::add(const Write& write, std::span<const Level> hierarchy) {
   }
   line_ = line_of(write.source != nullptr ? *write.source : *hierarchy.back().node);
 
+  // A merge below a delete is part of the delete.
+  bool merged = edit && write.source != nullptr && !is_deleted(*write.source);
   OutputNode* node = &root_;
   bool implied = false;  // By a delete further up: a second pass repeats a delete for all that lies below it.
   for (std::span steps = path->steps; !steps.empty(); steps = steps.subspan(1)) {
     if (write.value == nullptr && node->deleted()) implied = true;
+    if (node->deleted()) merged = false;
     const std::size_t index = steps.front();
     if (node->schema->children[index].kind != Kind::leaf) {
       node = &instance_for(*node, steps, hierarchy);
+      if (merged && node->schema->one_next_hop && node->operation == Operation::merge) {
+        node->operation = Operation::replace;
+        has_operations_ = true;
+      }
     } else if (OutputNode& leaf = leaf_for(*node, index, path->value); index >= node->schema->key_count) {
       node = &leaf;  // For a key, it is the entry that carries the operation.
     }
   }
-  if (!implied && write.source != nullptr && is_deleted(*write.source)) {
-    node->edit_operation = requested_operation(*write.source);
-    has_deletes_ = true;
-  }
+  if (!implied && write.source != nullptr && is_deleted(*write.source)) mark_deleted(*node, *write.source);
   return true;
 }
 
-std::vector<std::string> OutputTree::settle(const Document& input, bool edit) {
-  Settler settler{input, edit};
-  settler.settle(root_, false);
-  return std::move(settler.warnings);
+// The delete of an outgoing interface names its next-hop entry with an empty key, but the leaf's value is that key.
+void OutputTree::mark_deleted(OutputNode& node, const Node& source) {
+  node.operation = requested_operation(source);
+  has_operations_ = true;
+  const schema::Node* const source_schema = schema_of(source);
+  if (source_schema != nullptr && source_schema->handler == schema::Handler::outgoing_interface &&
+      source.value != nullptr && node.schema->key_count == 1 && first_value(node.chains[0]) == nullptr) {
+    leaf_for(node, 0, source.value);
+  }
 }
+
+void OutputTree::settle() { settle_node(root_, false, true); }
 
 OutputTree::ResolvedPath* OutputTree::resolve(std::string_view path) {
   if (const auto known = paths_.find(path); known != paths_.end()) return &known->second;
@@ -241,9 +208,13 @@ OutputNode& OutputTree::instance_for(OutputNode& parent, std::span<const std::si
   const auto repeats_key = [&] { return !named && steps[1] < schema.key_count && !node->chains[steps[1]].empty(); };
   if (node == nullptr || !is_being_walked(node->owner, hierarchy) || (!node->named && repeats_key())) {
     node = &add_child(parent, steps[0]);
-    if (schema.tag == protocol_list) {
-      for (std::size_t key = 0; key < schema.key_count; ++key) leaf_for(*node, key, protocol_key);
-    } else if (named || schema.kind == Kind::list) {
+    // An entry whose keys are fixed is one entry, whatever the walk.
+    const auto keys = std::span(schema.children).first(schema.key_count);
+    for (std::size_t key = 0; key < keys.size(); ++key) {
+      if (!keys[key].fixed_value.empty()) leaf_for(*node, key, keys[key].fixed_value.c_str());
+    }
+    if (std::ranges::all_of(keys, &std::string::empty, &schema::Node::fixed_value) &&
+        (named || schema.kind == Kind::list)) {
       node->owner = owner_of_new_node(named, hierarchy);
     }
   }

@@ -4,6 +4,7 @@
 #include <forward_list>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/arena.h"
@@ -25,10 +26,13 @@ struct OutputNode {
   const char* value = nullptr;
   const Node* owner = nullptr;  // The input node during whose walk it takes the writes to its place; null for always.
   unsigned line = 0;            // Where in the input it stems from.
-  std::uint8_t edit_operation = edit_merge;
+  Operation operation = Operation::merge;
   bool named = false;  // A write named the node itself, not only something in it.
 
-  [[nodiscard]] bool deleted() const { return edit_operation != edit_merge; }
+  // The lines of two nodes that were merged into this one, one deleted and one not; zero if there were none.
+  std::pair<unsigned, unsigned> contradiction{};
+
+  [[nodiscard]] bool deleted() const { return operation == Operation::deleted || operation == Operation::remove; }
   [[nodiscard]] std::span<Chain> children() const { return {chains, schema->children.size()}; }
   [[nodiscard]] std::span<Chain> keys() const { return {chains, schema->key_count}; }
 };
@@ -42,15 +46,16 @@ class OutputTree {
   explicit OutputTree(const schema::Node& root);
 
   // `hierarchy` is where the walk stands, and never empty. False if the model has no such path in that namespace.
-  [[nodiscard]] bool add(const Write& write, std::span<const Level> hierarchy);
+  // In an edit, a merged IETF next hop replaces the one that the native route has.
+  [[nodiscard]] bool add(const Write& write, std::span<const Level> hierarchy, bool edit);
 
-  // Merges equal nodes and drops the valueless ones that a delete above them implies. Returns warnings. Rejects an
-  // edit whose output would lack a key or contradict itself.
-  std::vector<std::string> settle(const Document& input, bool edit);
+  // Merges equal nodes, noting where a delete and a write meet, and drops the valueless ones that a delete above them
+  // implies. A delete of every entry of a list becomes that of the container that holds only the list.
+  void settle();
 
   // Until it is settled, its chains run from the newest to the oldest.
   [[nodiscard]] const OutputNode& root() const { return root_; }
-  [[nodiscard]] bool has_deletes() const { return has_deletes_; }
+  [[nodiscard]] bool has_operations() const { return has_operations_; }
 
  private:
   struct ResolvedPath {
@@ -64,10 +69,11 @@ class OutputTree {
   OutputNode& add_child(OutputNode& parent, std::size_t index);
   OutputNode& instance_for(OutputNode& parent, std::span<const std::size_t> steps, std::span<const Level> hierarchy);
   OutputNode& leaf_for(OutputNode& parent, std::size_t index, const char* value);
+  void mark_deleted(OutputNode& node, const Node& source);
 
   Arena memory_;
   PathMap<ResolvedPath> paths_;
-  bool has_deletes_ = false;
+  bool has_operations_ = false;
   unsigned line_ = 0;  // Where the write that is being added stems from.
   OutputNode root_;
 };

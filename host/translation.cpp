@@ -1,5 +1,6 @@
 #include "host/translation.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <sstream>
@@ -15,25 +16,23 @@ namespace {
 
 using schema::Side;
 
-constexpr const char* instance_tag = "routing-instance";
-
-Side side_of(const Document& document) {
-  const Node& root = document.root();
-  for (const Side side : {Side::ietf, Side::native}) {
-    const schema::Node& top = schema::document(side);
-    if (root.tag == top.tag && is_in(root, top.namespace_uri)) return side;
-  }
-  document.reject(root, "unknown root " + quoted(root.tag) + " of the namespace " + quoted(root.namespace_uri) +
-                            R"(; expected ietf-routing's "routing" or the native "router-static")");
+const schema::Model& ietf_model_of(const schema::Node& family) {
+  return family.namespace_uri == schema::ipv4_model().namespace_uri ? schema::ipv4_model() : schema::ipv6_model();
 }
 
-std::array<const schema::Model*, 2> ietf_models() { return {&schema::ipv4_model(), &schema::ipv6_model()}; }
+// A childless deleted node of these stands for all routes of an instance, and the library expands it.
+bool stands_for_routes(const schema::Node& schema) {
+  return std::ranges::count(schema::static_routes_of(schema::ipv4_model()).stand_ins, schema.tag) != 0;
+}
 
-const schema::Model* ietf_model_of(const Node& node) {
-  for (const schema::Model* model : ietf_models()) {
-    if (is_in(node, model->namespace_uri)) return model;
-  }
-  return nullptr;
+// The node that the two modules' trees are added to.
+bool is_augmented(const schema::Node& schema) {
+  return !schema.children.empty() && !schema.children.front().namespace_uri.empty();
+}
+
+bool is_key(const schema::Node& list, const Node& child) {
+  const schema::Node* const schema = schema_of(child);
+  return schema != nullptr && schema >= list.children.data() && schema < list.children.data() + list.key_count;
 }
 
 const char* meaning_of(kerrno code) {
@@ -69,16 +68,17 @@ struct Place {
   std::string path;
 };
 
-// Finds the node whose tag lies at this address. `schema` is null outside the model.
-std::optional<Place> find_place(const Node& node, const schema::Node* schema, const char* tag) {
+// Finds the node whose tag lies at this address.
+std::optional<Place> find_place(const Node& node, const char* tag) {
   std::optional<Place> place;
   if (node.tag == tag) place = {&node, ""};
   for (const Node& child : children_of(node)) {
     if (place) break;
-    place = find_place(child, schema != nullptr ? schema::find_child(*schema, child.tag) : nullptr, tag);
+    place = find_place(child, tag);
   }
   if (!place) return place;
-  const auto key_value = [&](std::size_t key) { return leaf_value(node, schema->children[key].tag.c_str()); };
+  const schema::Node* const schema = schema_of(node);
+  const auto key_value = [&](std::size_t key) { return value_for(node, schema->children[key]); };
   place->path.insert(0, schema != nullptr ? describe_step(*schema, key_value) : "/" + excerpt(node.tag));
   return place;
 }
@@ -89,77 +89,66 @@ Translation::Translation(const Plugin& plugin, Document& document, std::uint32_t
     : Platform(request_code),
       plugin_(plugin),
       document_(document),
-      input_side_(side_of(document)),
-      result_(schema::document(input_side_ == Side::ietf ? Side::native : Side::ietf)) {
+      result_(schema::document(document.side() == Side::ietf ? Side::native : Side::ietf)) {
   light_trace_on = trace ? 1 : 0;
   system_log_on = trace;
   hierarchy.push_back({&document.root(), YFW_HIERARCHY_CONTAINER});
-  for (const unsigned line : document.stray_operations()) {
-    reject_edit_or_warn(line, R"(the attribute "operation" is not in NETCONF's namespace)");
-  }
-  collect_instance_types();
-  if (is_edit()) prepare_edit(document, schema::document(input_side_), instance_types_);
-  if (input_side_ == Side::ietf) {
-    walk_routing(document.root(), schema::document(Side::ietf));
+  if (document.side() == Side::ietf) {
+    walk_routing(document.root());
   } else {
+    if (is_edit()) carry_deletes_on_keys(document.root());
     hand_over(document.root(), schema::native_model(), schema::native_model().trees.front());
-    find_lost_deletes(document.root());
   }
-  for (std::string& warning : result_.settle(document, is_edit())) warnings_.push_back(std::move(warning));
+  result_.settle();
 }
 
 kerrno Translation::write(const Write& write) noexcept {
-  if (!result_.add(write, hierarchy)) {
+  if (!result_.add(write, hierarchy, is_edit())) {
     const std::string meaning = "a write failed: the output model has no " + quoted(write.path);
     if (!failed_write_) failed_write_ = {EINVAL, meaning, last_tag};
     return EINVAL;
   }
-  if (write.source != nullptr && is_deleted(*write.source)) translated_deletes_.insert(write.source);
+  if (write.source != nullptr && is_deleted(*write.source)) carried_.insert(write.source->tag);
   return YMAP_OK;
 }
 
 void Translation::log(const LogLine& line) noexcept { std::cerr << line.text + '\n'; }
 
+void Translation::carry_deletes_on_keys(Node& node) {
+  const schema::Node* const schema = schema_of(node);
+  if (schema == nullptr) return;
+  for (Node& child : children_of(node)) {
+    if (schema->deleted_by_key && is_deleted(node) && is_key(*schema, child)) child.edit_operation = node.edit_operation;
+    carry_deletes_on_keys(child);
+  }
+}
+
 // Follows ietf-routing down to "static-routes". All its other nodes belong to other plug-ins.
-void Translation::walk_routing(const Node& node, const schema::Node& schema) {
-  if (schema.tag == "static-routes") return walk_static_routes(node);
-  if (is_deleted(node)) {
-    document_.reject(node, "the operation " + quoted(operation_name(node.edit_operation)) + " is not supported on " +
-                               quoted(node.tag) + ", above \"static-routes\"");
-  }
-  if (schema.tag == instance_tag) make_instance_current(node);
+void Translation::walk_routing(const Node& node) {
+  const schema::Node& schema = *schema_of(node);
+  if (&schema == &schema::instance_list()) begin_instance(node);
+  if (is_edit() && is_deleted(node) && stands_for_routes(schema)) return hand_over_to_both(childless(node));
+  if (is_augmented(schema)) return walk_static_routes(node);
   for (const Node& child : children_of(node)) {
-    const schema::Node* const known = schema::find_child(schema, child.tag);
-    if (known != nullptr && is_in(child, schema::routing_namespace)) walk_routing(child, *known);
+    const schema::Node* const known = schema_of(child);
+    if (known != nullptr && known->kind != schema::Kind::leaf) walk_routing(child);
   }
 }
 
-// Instances of one name are one entry, so one that states no type has the type that another states.
-void Translation::collect_instance_types() {
-  for (const Node& instance : children_of(document_.root())) {
-    if (!is_in(instance, schema::routing_namespace) || !same_text(instance.tag, instance_tag)) continue;
-    const char* const name = leaf_value(instance, "name");
-    const Node* const type = find_leaf(instance, "type");
-    if (name != nullptr && type != nullptr && type->value != nullptr) instance_types_.emplace(name, type);
-  }
-}
-
-const char* Translation::type_of(const Node& instance, const char* name) const {
-  if (const char* const own = leaf_value(instance, "type")) return without_prefix(own);
-  const auto stated = name != nullptr ? instance_types_.find(name) : instance_types_.end();
-  return stated != instance_types_.end() ? without_prefix(stated->second->value) : nullptr;
-}
-
-void Translation::make_instance_current(const Node& instance) {
-  const char* const name = leaf_value(instance, "name");
-  const char* const type = type_of(instance, name);
+// An instance of no type is read both as the default instance and as a VRF, for it may be either.
+void Translation::begin_instance(const Node& instance) {
+  const char* const name = Document::instance_name(instance);
+  const Node* const type_leaf = document_.instance_type(instance);
+  const char* const type = type_leaf != nullptr ? type_leaf->value : nullptr;
   if (type != nullptr && !same_text(type, YMAP_VRF_INSTANCE_TYPE) && !same_text(type, YMAP_DEFAULT_INSTANCE_TYPE)) {
     warn(line_of(instance), "the routing instance " + quoted(name) + " is not translated: its type is " + quoted(type));
   }
   routes_warning_.reset();
-  if (type == nullptr && is_edit() && !same_text(name, "default")) {
+  if (type == nullptr && is_edit() && !same_text(name, schema::default_instance_name)) {
     routes_warning_ = "the routing instance " + quoted(name) + " has no type: its routes go to the default VRF";
   }
+  instance_types_ = {type};
+  if (type == nullptr && !is_edit()) instance_types_ = {YMAP_DEFAULT_INSTANCE_TYPE, YMAP_VRF_INSTANCE_TYPE};
   instance_leaves_ = {Node{"name", name, instance.namespace_uri, edit_merge, nullptr, 0, 0, 0},
                       Node{"type", type, instance.namespace_uri, edit_merge, nullptr, 0, 0, 0}};
   instance_ = instance;
@@ -169,26 +158,25 @@ void Translation::make_instance_current(const Node& instance) {
 }
 
 // A child goes to its own module only: in a read, the other one would take a childless "ipv6" for all its own routes.
+// In an edit, the children of a deleted family add nothing.
 void Translation::walk_static_routes(const Node& static_routes) {
-  if (children_of(static_routes).empty() && (!is_edit() || is_deleted(static_routes))) {
-    for (const schema::Model* model : ietf_models()) hand_over_routes(static_routes, *model);
-  }
+  if (children_of(static_routes).empty() && !is_edit()) hand_over_to_both(static_routes);
   for (const Node& child : children_of(static_routes)) {
-    if (const schema::Model* const model = ietf_model_of(child)) {
-      hand_over_routes(child, *model);
-    } else {
-      warn(line_of(child), quoted(child.tag) + " is passed over: its namespace is " + quoted(child.namespace_uri));
-    }
+    const schema::Node* const family = schema_of(child);
+    if (family == nullptr) continue;
+    hand_over_routes(is_edit() && is_deleted(child) ? childless(child) : child, ietf_model_of(*family));
   }
-  find_lost_deletes(static_routes);
+}
+
+void Translation::hand_over_to_both(const Node& node) {
+  for (const schema::Model* model : {&schema::ipv4_model(), &schema::ipv6_model()}) hand_over_routes(node, *model);
 }
 
 void Translation::hand_over_routes(const Node& node, const schema::Model& model) {
   if (const auto warning = std::exchange(routes_warning_, std::nullopt)) warn(line_of(instance_), *warning);
-  hand_over(node, model, schema::static_routes_of(model));
-  // A deleted container poses as each leaf below it, so its text has passed for a destination prefix.
-  if (is_edit() && is_deleted(node) && node.value != nullptr) {
-    document_.reject(node, "the deleted " + quoted(node.tag) + " holds text, which would be taken for a route's key");
+  for (const char* const type : instance_types_) {
+    instance_leaves_[1].value = type;
+    hand_over(node, model, schema::static_routes_of(model));
   }
 }
 
@@ -203,31 +191,19 @@ void Translation::hand_over(const Node& node, const schema::Model& model, const 
   if (code != YMAP_OK) throw Refusal(describe({code, meaning_of(code), last_tag}));
 }
 
-bool Translation::is_carried(const Node& deleted) const {
-  return translated_deletes_.contains(same_text(deleted.tag, "vrf") ? find_leaf(deleted, "vrf-name") : &deleted);
-}
-
-// Some deletes have no translation, and the library then writes what they hold as if it were merged.
-void Translation::find_lost_deletes(const Node& node) {
-  if (!is_deleted(node)) {
-    for (const Node& child : children_of(node)) find_lost_deletes(child);
-  } else if (!is_carried(node)) {
-    reject_edit_or_warn(line_of(node), std::string("the ") + operation_name(node.edit_operation) + " of " +
-                                           quoted(node.tag) + " has no translation");
-  }
-}
-
-// A read changes nothing, so there an operation that goes astray does no harm.
-void Translation::reject_edit_or_warn(unsigned line, const std::string& reason) {
-  if (is_edit()) document_.reject(line, reason);
-  warn(line, reason);
+const Node& Translation::childless(const Node& deleted) {
+  Node& copy = childless_copies_.emplace_front(deleted);
+  copy.children = nullptr;
+  copy.child_count = 0;
+  copy.flags &= ~std::uint32_t{YFW_NODE_HAS_SUBTREES};
+  return copy;
 }
 
 void Translation::warn(unsigned line, const std::string& text) { warnings_.push_back(document_.position(line) + text); }
 
 std::string Translation::describe(const Failure& failure) const {
   const Node& root = document_.root();
-  const Place place = find_place(root, &schema::document(input_side_), failure.tag).value_or(Place{&root, "/"});
+  const Place place = find_place(root, failure.tag).value_or(Place{&root, "/"});
   return document_.position(line_of(*place.node)) + "refused with " + code_text(failure.code) + " (" + failure.meaning +
          "), error tag " + quoted(state.error_tag) + ", at " + place.path;
 }

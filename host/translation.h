@@ -1,7 +1,7 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
+#include <forward_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "host/document.h"
-#include "host/edit.h"
 #include "host/output_tree.h"
 #include "host/platform.h"
 #include "host/plugin.h"
@@ -22,15 +21,18 @@ class Refusal : public std::runtime_error {
   using runtime_error::runtime_error;
 };
 
-// One document on its way through the library. It makes no mapping decision: it finds the nodes that have entry
-// points, hands them over, collects the writes, and rejects an edit whose output would ask for something else.
+// One checked document on its way through the library. It makes no mapping decision: it finds the nodes that have
+// entry points, hands them over, and records the writes in an output tree.
 class Translation : private Platform {
  public:
-  // Throws Refusal, or std::runtime_error if the request cannot be made.
+  // Throws Refusal.
   Translation(const Plugin& plugin, Document& document, std::uint32_t request_code, bool trace);
 
-  [[nodiscard]] const OutputTree& result() const { return result_; }
+  [[nodiscard]] OutputTree& result() { return result_; }
   [[nodiscard]] const std::vector<std::string>& warnings() const { return warnings_; }
+
+  // Whether a write stemmed from a deleted input node. A node is known by its tag's address, which its copies share.
+  [[nodiscard]] bool carried(const Node& deleted) const { return carried_.contains(deleted.tag); }
 
  private:
   struct Failure {
@@ -42,31 +44,29 @@ class Translation : private Platform {
   kerrno write(const Write& write) noexcept override;
   void log(const LogLine& line) noexcept override;
 
-  void walk_routing(const Node& node, const schema::Node& schema);
-  void collect_instance_types();
-  [[nodiscard]] const char* type_of(const Node& instance, const char* name) const;
-  void make_instance_current(const Node& instance);
+  void carry_deletes_on_keys(Node& node);
+  void walk_routing(const Node& node);
+  void begin_instance(const Node& instance);
   void walk_static_routes(const Node& static_routes);
+  void hand_over_to_both(const Node& node);
   void hand_over_routes(const Node& node, const schema::Model& model);
   void hand_over(const Node& node, const schema::Model& model, const schema::Tree& tree);
-  [[nodiscard]] bool is_carried(const Node& deleted) const;
-  void find_lost_deletes(const Node& node);
-  void reject_edit_or_warn(unsigned line, const std::string& reason);
+  const Node& childless(const Node& deleted);
   void warn(unsigned line, const std::string& text);
   [[nodiscard]] std::string describe(const Failure& failure) const;
 
   const Plugin& plugin_;
   const Document& document_;
-  schema::Side input_side_;
   OutputTree result_;
   std::vector<std::string> warnings_;
   std::optional<Failure> failed_write_;
-  std::unordered_set<const Node*> translated_deletes_;
-  InstanceTypes instance_types_;
+  std::unordered_set<const char*> carried_;
+  std::forward_list<Node> childless_copies_;  // Written from, so they must last as long as the result.
 
-  // The current routing instance as the library sees it: its name, and its type without a prefix.
+  // The current routing instance as the library sees it, and the types that its routes are handed over with.
   Node instance_{};
   std::array<Node, 2> instance_leaves_{};
+  std::vector<const char*> instance_types_;
   std::optional<std::string> routes_warning_;  // Given once the instance turns out to have static routes.
 };
 

@@ -14,7 +14,7 @@ namespace {
 // before it begins, so that running out of memory cannot leave half a document.
 class Printer {
  public:
-  Printer(std::FILE* file, bool has_deletes) : file_(file), has_deletes_(has_deletes) { text_.reserve(2 * block_size); }
+  Printer(std::FILE* file, bool has_operations) : file_(file), has_operations_(has_operations) { text_.reserve(2 * block_size); }
 
   void print(const OutputNode& node, std::size_t depth) {
     print_start_tag(node, depth);
@@ -54,8 +54,8 @@ class Printer {
     text_ += '<';
     text_ += node.schema->tag;
     if (!node.schema->namespace_uri.empty()) print_attribute("xmlns", node.schema->namespace_uri);
-    if (depth == 0 && has_deletes_) print_attribute("xmlns:nc", netconf_namespace);
-    if (node.deleted()) print_attribute("nc:operation", operation_name(node.edit_operation));
+    if (depth == 0 && has_operations_) print_attribute("xmlns:nc", netconf_namespace);
+    if (node.operation != Operation::merge) print_attribute("nc:operation", operation_name(node.operation));
   }
 
   void print_attribute(std::string_view name, std::string_view value) {
@@ -97,14 +97,14 @@ class Printer {
   }
 
   std::FILE* file_;
-  bool has_deletes_;
+  bool has_operations_;
   std::string text_;
 };
 
 }  // namespace
 
 void print_xml(const OutputTree& tree, std::FILE* file) {
-  Printer printer(file, tree.has_deletes());
+  Printer printer(file, tree.has_operations());
   printer.print(tree.root(), 0);
   printer.flush();
 }

@@ -1,4 +1,7 @@
 // The models put together as a host exchanges them.
+#include <algorithm>
+#include <span>
+
 #include "schema/schema.h"
 
 namespace ipstatic::schema {
@@ -11,10 +14,24 @@ Node in_namespace(std::string_view namespace_uri, Node node) {
 
 Node static_routes(const Model& model) { return in_namespace(model.namespace_uri, static_routes_of(model).top); }
 
+Node identity(std::string tag) {
+  Node node = leaf(std::move(tag));
+  node.identity = true;
+  return node;
+}
+
+// Static routes have one protocol entry, whose type and name are both "static". Its name may be any in input.
+Node static_protocol(const Node& routes) {
+  Node protocol = list("routing-protocol", {"type", "name"}, {routes});
+  protocol.children[0] = identity("type");
+  for (Node& key : std::span(protocol.children).first(protocol.key_count)) key.fixed_value = "static";
+  return protocol;
+}
+
 Node routing() {
   const Node routes = container("static-routes", {static_routes(ipv4_model()), static_routes(ipv6_model())});
-  const Node protocols = container("routing-protocols", {list("routing-protocol", {"type", "name"}, {routes})});
-  return container("routing", {list("routing-instance", {"name"}, {leaf("type"), protocols})});
+  const Node protocols = container("routing-protocols", {static_protocol(routes)});
+  return container("routing", {list("routing-instance", {"name"}, {identity("type"), protocols})});
 }
 
 }  // namespace
@@ -24,5 +41,9 @@ const Node& document(Side side) {
   static const Node native = in_namespace(native_model().namespace_uri, native_model().trees.front().top);
   return side == Side::ietf ? ietf : native;
 }
+
+const Node& instance_list() { return document(Side::ietf).children.front(); }
+
+const Node& instance_type_leaf() { return *std::ranges::find_if(instance_list().children, &Node::identity); }
 
 }  // namespace ipstatic::schema

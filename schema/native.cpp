@@ -47,6 +47,7 @@ Node address_family(const std::string& family, const std::string& next_hop_conta
   bind_handler(node, route + next_hop_container, Handler::next_hop, family);
   bind_handler(node, route + "vrf-route/vrf-next-hop-table/vrf-next-hop-interface-name/interface-name",
                Handler::outgoing_interface, family);
+  node_at(node, route + "vrf-route/vrf-next-hop-table").one_next_hop = true;
   return node;
 }
 
@@ -57,6 +58,7 @@ Node router_static() {
                                          container("default-vrf", {families}),
                                          container("maximum-routes", leaves({"ipv6-routes", "ipv4-routes"}))});
   bind_handler(top, "vrfs/vrf/vrf-name", Handler::hook);
+  node_at(top, "vrfs/vrf").deleted_by_key = true;
   bind_handler(top, "default-vrf", Handler::hook);
   return top;
 }

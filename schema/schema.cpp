@@ -30,19 +30,36 @@ Nodes operator+(Nodes first, const Nodes& second) {
   return first;
 }
 
+Node& node_at(Node& from, std::string_view path) {
+  Node* const node = const_cast<Node*>(find_path(from, path));
+  if (node == nullptr) throw std::invalid_argument("no node " + std::string(path) + " below " + from.tag);
+  return *node;
+}
+
 void bind_handler(Node& from, std::string_view path, Handler handler, std::string family) {
-  Node* node = &from;
-  for (const std::string_view tag : split_path(path)) {
-    node = const_cast<Node*>(find_child(*node, tag));
-    if (node == nullptr) throw std::invalid_argument("no node " + std::string(path) + " below " + from.tag);
-  }
-  node->handler = handler;
-  node->family = std::move(family);
+  Node& node = node_at(from, path);
+  node.handler = handler;
+  node.family = std::move(family);
 }
 
 const Node* find_child(const Node& parent, std::string_view tag) {
   const auto found = std::ranges::find(parent.children, tag, &Node::tag);
   return found == parent.children.end() ? nullptr : &*found;
+}
+
+const Node* find_path(const Node& from, std::string_view path) {
+  const Node* node = &from;
+  for (const std::string_view tag : split_path(path)) {
+    if (node == nullptr) break;
+    node = find_child(*node, tag);
+  }
+  return node;
+}
+
+const Node* sole_list(const Node& container) {
+  const bool holds_one_list = container.kind == Kind::container && container.children.size() == 1 &&
+                              container.children.front().kind == Kind::list;
+  return holds_one_list ? &container.children.front() : nullptr;
 }
 
 std::vector<std::string_view> split_path(std::string_view path) {

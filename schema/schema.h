@@ -25,6 +25,12 @@ struct Node {
   std::string family{};                 // The address family that a mapping rule is applied to.
   bool expands_despite_leaves = false;  // An entry gets its key-only second pass even after other leaves were walked.
 
+  // What a host needs to know beyond the shape.
+  bool identity = false;        // The leaf's value is an identity, named in the namespace of its prefix.
+  std::string fixed_value{};    // A key that the library never writes: it has this one value.
+  bool one_next_hop = false;    // Stands for an IETF route's one next hop, so that an IETF merge replaces it whole.
+  bool deleted_by_key = false;  // The library carries the delete of an entry on its key.
+
   std::string name{};  // Computed: see names.h.
 };
 
@@ -63,6 +69,10 @@ inline constexpr std::string_view routing_namespace = "urn:ietf:params:xml:ns:ya
 // The root of a whole document of either side; for "routing", as far as it leads to static routes.
 const Node& document(Side side);
 
+// The list of routing instances in the IETF document.
+const Node& instance_list();
+const Node& instance_type_leaf();
+
 // The tree that an IETF model adds to "static-routes".
 const Tree& static_routes_of(const Model& model);
 
@@ -75,11 +85,23 @@ Node container(std::string tag, Nodes children);
 Node list(std::string tag, const std::vector<std::string>& keys, const Nodes& other_children);
 Nodes operator+(Nodes first, const Nodes& second);
 
+// The node at `path` below `from`. Throws if the path names no node.
+Node& node_at(Node& from, std::string_view path);
+
 // Gives the node at `path` below `from` a handler that maps. Throws if the path names no node.
 void bind_handler(Node& from, std::string_view path, Handler handler, std::string family = {});
 
 // The child with this tag, or null.
 const Node* find_child(const Node& parent, std::string_view tag);
+
+// The node at a path of tags below `from`, or null.
+const Node* find_path(const Node& from, std::string_view path);
+
+// The list that a container holds, if it holds nothing else.
+const Node* sole_list(const Node& container);
+
+// The instance's name that the library gives the default VRF, and takes for it without a type.
+inline constexpr const char* default_instance_name = "default";
 
 // The tags of a path such as "/a/b" or "a/b".
 std::vector<std::string_view> split_path(std::string_view path);

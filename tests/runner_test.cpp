@@ -23,14 +23,19 @@ std::string namespace_at(const std::string& tag, const std::string& parent_names
   return tops.contains(tag) ? tops.at(tag) : parent_namespace;
 }
 
-// Each element has its own line, and a prefix that only its own declaration explains.
+// Each element has its own line, and a prefix that only its own declaration explains. Its namespace is the default
+// one too, in which an identity without a prefix is named.
+// A tag that begins with "+" is replaced.
 std::string to_xml(const Node& node, const std::string& parent_namespace) {
-  const std::string tag = node.tag;
+  const bool replaced = node.tag[0] == '+';
+  const std::string tag = node.tag + (replaced ? 1 : 0);
   const std::string uri = namespace_at(tag, parent_namespace);
   const bool foreign = host::same_text(node.namespace_uri, foreign_uri);  // Its children are not.
-  std::string text = "<p:" + tag + " xmlns:p='" + (foreign ? foreign_uri : uri) + "' xmlns:n='" + netconf_uri + "'";
+  const std::string own = foreign ? foreign_uri : uri;
+  std::string text = "<p:" + tag + " xmlns:p='" + own + "' xmlns='" + own + "' xmlns:n='" + netconf_uri + "'";
   if (host::is_deleted(node))
     text += node.edit_operation == YFW_EDIT_DELETE ? " n:operation='delete'" : " n:operation='remove'";
+  if (replaced) text += " n:operation='replace'";
   text += std::string(">") + (node.value != nullptr ? node.value : "");
   for (const Node& child : host::children_of(node)) text += "\n" + to_xml(child, uri);
   return text + "</p:" + tag + ">";
@@ -48,7 +53,8 @@ std::string to_notation(xmlNode* element, const std::string& parent_namespace) {
   const std::string tag = take_text(xmlStrdup(element->name));
   const std::string uri = take_text(xmlStrdup(element->ns->href));
   EXPECT_EQ(uri, namespace_at(tag, parent_namespace)) << tag;
-  static const std::map<std::string, std::string> signs{{"", ""}, {"delete", "-"}, {"remove", "~"}};
+  static const std::map<std::string, std::string> signs{
+      {"", ""}, {"delete", "-"}, {"remove", "~"}, {"replace", "+"}};
   const std::string head = signs.at(take_text(xmlGetNsProp(element, BAD_CAST "operation", BAD_CAST netconf_uri))) + tag;
 
   std::string children;
@@ -78,12 +84,12 @@ struct Outcome {
   std::string err;
 };
 
-// `arguments` go through the shell, in the repository's root.
+// `arguments` go through the shell, in the repository's root. A runaway runner stops at a bound on what it writes.
 Outcome run(const std::string& arguments, const std::string& input = "", const std::string& runner = IPSTATIC_RUNNER) {
   const std::string files = testing::TempDir() + "ymap-test-" + std::to_string(getpid());
   std::ofstream(files + ".in") << input;
-  const std::string command = "cd '" IPSTATIC_SOURCE_DIR "' && '" + runner + "' <" + files + ".in >" + files +
-                              ".out 2>" + files + ".err " + arguments;
+  const std::string command = "cd '" IPSTATIC_SOURCE_DIR "' && ulimit -f 200000 && '" + runner + "' <" + files +
+                              ".in >" + files + ".out 2>" + files + ".err " + arguments;
   const int status = std::system(command.c_str());
   Outcome outcome{WEXITSTATUS(status), read_file(files + ".out"), read_file(files + ".err")};
   for (const char* suffix : {".in", ".out", ".err"}) std::filesystem::remove(files + suffix);
@@ -163,15 +169,26 @@ TEST(Runner, RoutesSurviveTheWayThereAndBack) {
   EXPECT_EQ(back.err, "");
 }
 
+// Native routes of a VRF or of the default VRF, in the unicast container of one family.
+std::string native_cast(const std::string& inside, const std::string& family = "vrfipv4", bool in_vrf_list = true) {
+  const std::string below = "address-family{" + family + "{vrf-unicast{" + inside + "}}}";
+  return in_vrf_list ? "router-static{vrfs{vrf{vrf-name=blue " + below + "}}}"
+                     : "router-static{default-vrf{" + below + "}}";
+}
+
+// The next hops that an IETF merge gives a route: they replace all that it had.
+std::string replaced(const std::string& next_hops) { return "vrf-route{+vrf-next-hop-table{" + next_hops + "}}"; }
+
+std::string ietf_route(const std::string& prefix, const std::string& address) {
+  return "route{destination-prefix=" + prefix + "/8 next-hop{next-hop-address=" + address + "}}";
+}
+
 TEST(Runner, WritesReachTheRightEntries) {
   const auto families = [](const std::string& routes) {
     return "address-family{vrfipv4{vrf-unicast{vrf-prefixes{" + routes + "}}}}";
   };
   const auto route = [](const std::string& prefix, const std::string& address) {
     return "vrf-prefix{" + table(by_address(address)) + " prefix-length=8 prefix=" + prefix + "}";
-  };
-  const auto ietf_route = [](const std::string& prefix, const std::string& address) {
-    return "route{destination-prefix=" + prefix + "/8 next-hop{next-hop-address=" + address + "}}";
   };
   expect_translations({
       {"keys come last, and one VRF twice",
@@ -183,19 +200,17 @@ TEST(Runner, WritesReachTheRightEntries) {
                                 ietf_route("C", "4") + "}}") +
            " " + instance("name=red type=vrf-routing-instance", "static-routes{ipv4{" + ietf_route("A", "3") + "}}") +
            "}"},
-      {"one route twice", in_blue("ipv4{" + ietf_route("A", "1") + ietf_route("A", "2") + ietf_route("A", "1") + "}"),
-       native_routes("vrf-prefix{prefix=A prefix-length=8 " + table(by_address("1") + " " + by_address("2")) + "}")},
+      {"one route twice, alike", in_blue("ipv4{" + ietf_route("A", "1") + ietf_route("A", "1") + "}"),
+       native_routes("vrf-prefix{prefix=A prefix-length=8 " + replaced(by_address("1")) + "}")},
+      {"an interface", in_route("next-hop{outgoing-interface=eth0}"),
+       native_routes("vrf-prefix{prefix=A prefix-length=8 " +
+                     replaced("vrf-next-hop-interface-name{interface-name=eth0}") + "}")},
+      {"a native replace of the next hop is an IETF merge",
+       native_routes("vrf-prefix{prefix=A prefix-length=8 " + replaced(by_address("1")) + "}"),
+       in_blue("ipv4{" + ietf_route("A", "1") + "}")},
       {"keys that read alike when joined",
        in_blue("ipv4{route{destination-prefix=10.0.0.1/28} route{destination-prefix=10.0.0.12/8}}"),
        native_routes("vrf-prefix{prefix=10.0.0.1 prefix-length=28} vrf-prefix{prefix=10.0.0.12 prefix-length=8}")},
-      {"two values for one leaf",
-       native_routes("vrf-prefix{prefix=A prefix-length=8 " + table(by_address("1") + by_address("2")) + "}"),
-       in_blue("ipv4{" + ietf_route("A", "1 next-hop-address=2") + "}"),
-       "route[destination-prefix='A/8']/next-hop has more than one \"next-hop-address\""},
-      {"an interface and an address",
-       native_routes("vrf-prefix{prefix=A prefix-length=8 " +
-                     table(by_address("1") + "vrf-next-hop-interface-name{interface-name=eth0}") + "}"),
-       in_route("next-hop{outgoing-interface=eth0 next-hop-address=1}"), "has more than one kind of next hop"},
   });
 }
 
@@ -203,8 +218,8 @@ TEST(Runner, InstancesAndTheNodesOfOtherPlugins) {
   const std::string routes = "static-routes{ipv4{route{destination-prefix=A/8}}}";
   const std::string written = "vrf-prefix{prefix=A prefix-length=8}";
   expect_translations({
-      {"a prefixed type, and the name last",
-       "routing{-ribs routing-instance{routing-protocols{routing-protocol{" + routes +
+      {"a prefixed type, the name last, and a protocol of any name",
+       "routing{-ribs routing-instance{routing-protocols{routing-protocol{type=p:static name=st0 " + routes +
            "}} *name=red description=x type=p:vrf-routing-instance name=blue}}",
        native_routes(written)},
       {"an instance does not inherit the type of the one before",
@@ -217,56 +232,92 @@ TEST(Runner, InstancesAndTheNodesOfOtherPlugins) {
        "routing{" + instance("name=blue", routes) + "routing-instance{name=blue type=p:vrf-routing-instance}" +
            "routing-instance{name=blue type=\tvrf-routing-instance\t}}",
        native_routes(written)},
-      {"protocols of another module",
-       replace_all("routing{" + instance(in_vrf, routes) + "}", "routing-protocols", "*routing-protocols"),
-       "router-static"},
+      {"nodes of ietf-routing that hold no static routes",
+       "routing{" + instance(std::string(in_vrf) + " router-id=1 interfaces{interface=eth0}", routes) +
+           " control-plane-protocols}",
+       native_routes(written)},
       {"an unknown type", "routing{" + instance(in_other, routes) + "}", "router-static",
        R"("main" is not translated: its type is "bridge-instance")"},
-      {"a family of no known module", in_blue("*ipv4{route}"), "router-static", "\"ipv4\" is passed over"},
+      {"a family of no known module", in_blue("*ipv4{*route}"), "router-static", "\"ipv4\" is passed over"},
   });
+}
+
+TEST(Runner, AnIdentityIsNamedByItsPrefixsNamespace) {
+  const std::string document = to_xml("routing{" + instance(in_vrf, "static-routes{ipv4{route{destination-prefix=A/8}}}") + "}");
+  const Outcome outcome = run("-", replace_all(document, ">vrf-routing-instance<", " xmlns:x='urn:example:lab'>x:vrf-routing-instance<"));
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(to_notation(outcome.out), "router-static");
+  EXPECT_THAT(outcome.err, HasSubstr(R"(its type is "urn:example:lab:vrf-routing-instance")"));
+}
+
+// A typeless instance's warning belongs to it alone, and to an edit: a read takes it as what it may be.
+TEST(Runner, TheWarningOfAnInstanceOfNoType) {
+  const std::string routes = "static-routes{ipv4{route{destination-prefix=A/8}} ipv6{route{destination-prefix=B/8}}}";
+  const std::string document = to_xml("routing{" + instance("name=main", routes) + instance(in_vrf, routes) + "}");
+  const Outcome edit = run("-", document);
+  EXPECT_EQ(edit.err, "ymap-run: warning: standard input:2: the routing instance \"main\" has no type: its routes go "
+                      "to the default VRF\n");
+  EXPECT_EQ(run("--read -", document).err, "");
 }
 
 TEST(Runner, Deletes) {
   const std::string keys = "prefix=A prefix-length=8";
-  const std::string all = "{vrf-unicast{vrf-prefixes{-vrf-prefix}}}";
+  const std::string both = "address-family{vrfipv4{vrf-unicast{-vrf-prefixes}} vrfipv6{vrf-unicast{-vrf-prefixes}}}";
+  const std::string all_of_blue = "router-static{vrfs{vrf{vrf-name=blue " + both + "}}}";
+  const std::string all_of_default = "router-static{default-vrf{" + both + "}}";
+  const std::string protocols = "routing-protocols{-routing-protocol{type=static name=static}}";
   expect_translations({
       {"a route",
        in_blue("ipv4{-route{destination-prefix=A/8} ~route{destination-prefix=B/8} route{destination-prefix=C/8}}"),
        native_routes("-vrf-prefix{" + keys +
                      "} ~vrf-prefix{prefix=B prefix-length=8} vrf-prefix{prefix=C prefix-length=8}")},
-      {"an address", in_route("next-hop{-next-hop-address=1 next-hop-address=2}"),
-       native_routes("vrf-prefix{" + keys + " " + table("-" + by_address("1") + " " + by_address("2")) + "}")},
+      {"an address", in_route("next-hop{-next-hop-address=1}"),
+       native_routes("vrf-prefix{" + keys + " " + table("-" + by_address("1")) + "}")},
       {"a next hop", in_route("-next-hop"), native_routes("vrf-prefix{" + keys + " vrf-route{-vrf-next-hop-table}}")},
-      {"one family", in_blue("-ipv6"), native_routes("-vrf-prefix", true, "vrfipv6")},
-      {"both families", "routing{" + instance(in_default, "-static-routes") + "}",
-       "router-static{default-vrf{address-family{vrfipv4" + all + " vrfipv6" + all + "}}}"},
-      {"a native route", native_routes("-vrf-prefix{" + keys + "}"), in_blue("ipv4{-route{destination-prefix=A/8}}")},
-      {"an interface", in_route("next-hop{-outgoing-interface=eth0}"),
-       native_routes("vrf-prefix{" + keys + " " + table("-vrf-next-hop-interface-name") + "}")},
-      {"every native route", native_routes("-vrf-prefix"), in_blue("ipv4{-route}")},
+      {"an interface, by its name", in_route("next-hop{-outgoing-interface=eth0}"),
+       native_routes("vrf-prefix{" + keys + " " + table("-vrf-next-hop-interface-name{interface-name=eth0}") + "}")},
+      {"one family", in_blue("-ipv6"), native_cast("-vrf-prefixes", "vrfipv6")},
+      {"one family, with what it held", in_blue("-ipv6{route{destination-prefix=A/8}}"),
+       native_cast("-vrf-prefixes", "vrfipv6")},
+      {"both families", "routing{" + instance(in_default, "-static-routes") + "}", all_of_default},
+      {"both families, with what they held", "routing{" + instance(in_default, "-static-routes{ipv4{route}}") + "}",
+       all_of_default},
+      {"the static protocol", "routing{routing-instance{" + std::string(in_vrf) + " " + protocols + "}}",
+       all_of_blue},
+      {"an instance by its name and type", "routing{-routing-instance{" + std::string(in_vrf) + "}}", all_of_blue},
+      {"the default instance needs no type", "routing{-routing-instance{name=default}}", all_of_default},
       {"a route as it stands, twice",
        in_blue("ipv4{-route{destination-prefix=A/8 next-hop{next-hop-address=1}} ~route{destination-prefix=A/8}}"),
        native_routes("-vrf-prefix{" + keys + " " + table(by_address("1")) + "}")},
+      {"a native route", native_routes("-vrf-prefix{" + keys + "}"), in_blue("ipv4{-route{destination-prefix=A/8}}")},
+      {"every native route", native_routes("-vrf-prefix"), in_blue("-ipv4")},
       {"a VRF, by its name", "router-static{vrfs{vrf{~vrf-name=blue}}}", "routing{~routing-instance{name=blue}}"},
       {"VRFs", "router-static{vrfs{-vrf{-address-family vrf-name=blue} ~vrf{vrf-name=red}}}",
        "routing{-routing-instance{name=blue} ~routing-instance{name=red}}"},
   });
 }
 
-TEST(Runner, AReadNeedsNoKeysAndMayLoseADelete) {
-  const std::string keyless = "vrf-prefix{" + table(by_address("X")) + "}";
-  expect_translations({{"routes without keys stay apart", native_routes(keyless + replace_all(keyless, "X", "Y")),
-                        in_blue("ipv4{route{next-hop{next-hop-address=X}} route{next-hop{next-hop-address=Y}}}")},
-                       {"an empty type", "routing{routing-instance{name type}}", "router-static"},
-                       {"a delete", "router-static{-vrfs}", "routing", "has no translation"}},
-                      "--read");
-}
-
-TEST(Runner, ReadsOfABareFamilyNameEachPathOnce) {
+TEST(Runner, Reads) {
   const std::string next_hops =
       "vrf-next-hop-interface-name{interface-name} vrf-next-hop-next-hop-address{next-hop-address}";
+  const std::string route = "route{destination-prefix=A/8}";
+  const std::string read_route = "vrf-prefix{prefix=A prefix-length=8 " + table(next_hops) + "}";
+  const std::string in_main = "vrf{vrf-name=main address-family{vrfipv4{vrf-unicast{vrf-prefixes{" + read_route + "}}}}}";
   for (const char* option : {"--read", "--read-state"}) {
-    expect_translations({{option, in_blue("ipv4"), native_routes("vrf-prefix{" + table(next_hops) + "}")}}, option);
+    expect_translations({{"a bare family names each path once", in_blue("ipv4"),
+                          native_routes("vrf-prefix{" + table(next_hops) + "}")},
+                         {"a bare static-routes names both families", in_blue(""),
+                          "router-static{vrfs{vrf{vrf-name=blue address-family{vrfipv4{vrf-unicast{vrf-prefixes{"
+                          "vrf-prefix{" + table(next_hops) + "}}}} vrfipv6{vrf-unicast{vrf-prefixes{vrf-prefix{"
+                          "vrf-route{vrf-next-hop-table{" + next_hops + "}}}}}}}}}}"},
+                         {"an instance of no type is read as each that it may be",
+                          "routing{" + instance("name=main", "static-routes{ipv4{" + route + "}}") + "}",
+                          "router-static{vrfs{" + in_main + "} default-vrf{address-family{vrfipv4{vrf-unicast{"
+                          "vrf-prefixes{" + read_route + "}}}}}}"},
+                         {"an empty type", "routing{routing-instance{name type}}", "router-static"},
+                         {"a delete and a merge of one route", in_blue("ipv4{" + route + " -" + route + "}"),
+                          native_routes(read_route), "would be both deleted and written"}},
+                        option);
   }
 }
 
@@ -324,30 +375,74 @@ void expect_rejections(const std::vector<std::array<std::string, 3>>& cases) {
   }
 }
 
-TEST(Runner, ADeleteThatWouldComeOutAsSomethingElseIsRejected) {
+// The rules of the input, a row or more each.
+TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
+  const std::string route = "route{destination-prefix=A/8}";
+  const std::string keys = "prefix=A prefix-length=8 ";
+  const std::string never = "static routes that are never translated";
+  const std::string text = "holds text";
+  const std::string both_cases = "where the model allows one of its choice";
+  const std::string no_scope = "has no type, so the delete might be meant for";
+  const std::string replace_here = R"(the operation "replace" is supported only on a native route's next-hop table)";
+  const std::string one_next_hop = "must hold one next hop";
   expect_rejections({
-      {in_blue("-ipv4{route{destination-prefix=A/8}}"), "10", R"(the delete of "ipv4" has no translation)"},
-      {in_blue("~*ipv6"), "10", R"(the remove of "ipv6" has no translation)"},
-      {in_blue("-ipv4=A/8"), "10", "holds text"},
-      {"routing{" + instance(in_other, "-static-routes") + "}", "9", "has no translation"},
-      {native_routes("vrf-prefix{prefix=A prefix-length=8 " + table("-" + by_address("1")) + "}"), "14",
-       "has no translation"},
-      {"router-static{vrfs{-vrf}}", "3", "has no name"},
-      {"router-static{vrfs{-vrf{vrf-name=default}}}", "4", "the default VRF"},
+      {"routing{control-plane-protocols{control-plane-protocol{type=static name=st0 static-routes{ipv4{" + route +
+           "}}}}}",
+       "7", never + R"(: "ipv4" is not in "static-routes")"},
+      {replace_all(in_blue("ipv4{" + route + "}"), "routing-protocols", "*routing-protocols"), "10", never},
+      {replace_all(in_blue("ipv4{" + route + "}"), "type=static", "type=ospf"), "10", never},
+      {native_routes("vrf-prefix{" + keys + "metric=1}"), "12", R"("metric" is not in the native model)"},
+      {in_route("next-hop=192.0.2.1"), "13", text},
+      {in_blue("-ipv4=A/8"), "10", text},
+      {native_routes("-vrf-prefix=A"), "9", text},
+      {"routing=x", "1", text},
+      {in_route("next-hop{outgoing-interface=eth0 next-hop-address=1}"), "15", both_cases},
+      {in_route("next-hop{next-hop-address=1} next-hop{next-hop-address=2}"), "16", both_cases},
+      {"routing{" + instance("name=main", "static-routes{ipv4{-" + route + "}}") + "}", "10", no_scope},
+      {"routing{-routing-instance{name=main}}", "2", no_scope},
+      {"routing{~routing-instance}", "2", no_scope},
+      {"-routing", "1", R"(the delete of "routing" is not carried)"},
+      {native_routes("vrf-prefix{" + keys + table("vrf-next-hop-interface-name{interface-name}") + "}"), "15",
+       R"(the key "interface-name" is empty)"},
+      {native_routes("vrf-prefix{-prefix prefix-length=8}"), "10", R"(the key "prefix" is empty)"},
+      {"router-static{vrfs{vrf{-vrf-name}}}", "4", R"(the key "vrf-name" is empty)"},
+      {"router-static{vrfs{-vrf}}", "3", R"("vrf" has no "vrf-name")"},
+      {"router-static{vrfs{-vrf{vrf-name=default}}}", "4", "would delete the default VRF's instance"},
+      {"router-static{vrfs{vrf{-vrf-name=default}}}", "4", "would delete the default VRF's instance"},
+      {"routing{routing-instance{name=blue type=p:}}", "4", R"("type" is empty)"},
+      {"routing{routing-instance{name=blue type=q:vrf-routing-instance}}", "4", R"(the prefix "q" is not declared)"},
+      {"routing{" + instance("type=p:vrf-routing-instance", "static-routes{ipv4}") + "}", "2", "has no name"},
+      {in_blue("+ipv4{" + route + "}"), "10", replace_here},
+      {native_routes("+vrf-prefix{" + keys + "}"), "9", replace_here},
+      {native_routes("vrf-prefix{" + keys + replaced(by_address("1") + by_address("2")) + "}"), "13", one_next_hop},
+      {native_routes("vrf-prefix{" + keys + "vrf-route{+vrf-next-hop-table}}"), "13", one_next_hop},
+      {in_blue("ipv4{-route{destination-prefix=A/8 ~next-hop}}"), "13", "a remove below the delete on line 11"},
+      {native_routes("vrf-prefix{" + keys + replaced("-" + by_address("1")) + "}"), "14", "a delete below the replace"},
+      {"routing{" + instance(in_other, "-static-routes") + "}", "9", R"(the delete of "static-routes" has no translation)"},
+      {native_routes("vrf-prefix{" + keys + table("-" + by_address("1")) + "}"), "14", "has no translation"},
   });
 }
 
-TEST(Runner, AnEntryThatWouldLackAKeyIsRejected) {
+// The rules of the output.
+TEST(Runner, AnEditWhoseOutputWouldBeInvalidOrMeanSomethingElseIsRejected) {
   const std::string lacks = "would lack a key";
+  const std::string names_none = "would be a delete that names no entry";
   expect_rejections({
-      {native_routes("vrf-prefix{-prefix prefix-length=8}"), "10", "/ipv4/route " + lacks},
-      {native_routes("-vrf-prefix -vrf-prefix{-prefix=A prefix-length=8}"), "11", lacks},
       {native_routes("vrf-prefix{" + table(by_address("1")) + "}"), "9", lacks},
-      {"router-static{vrfs{vrf{-vrf-name}}}", "4", "/routing-instance " + lacks},
-      {in_blue("ipv4{-route{destination-prefix=/}}"), "12", lacks},
+      {in_blue("ipv4{-route{destination-prefix=/}}"), "11", names_none},
+      {in_route("next-hop{-outgoing-interface}"), "14", "/vrf-next-hop-interface-name " + names_none},
       {in_blue("ipv6{route{destination-prefix=A}}"), "12", "/vrf-prefix[prefix='A'] " + lacks},
       {in_route("next-hop{next-hop-address}"), "14", lacks},
-      {"routing{" + instance("type=p:vrf-routing-instance", "static-routes{ipv4}") + "}", "2", "has no name"},
+      {in_blue("ipv4{" + ietf_route("A", "1") + ietf_route("A", "2") + "}"), "18",
+       "/vrf-next-hop-table would be replaced by more than one next hop"},
+      {"routing{" + instance("name=a", "static-routes{ipv4{" + ietf_route("A", "1") + "}}") +
+           instance("name=b", "static-routes{ipv4{" + ietf_route("A", "2") + "}}") + "}",
+       "25", "would be replaced by more than one next hop"},
+      {native_routes("vrf-prefix{prefix=A prefix-length=8 " + table(by_address("1") + by_address("2")) + "}"), "16",
+       R"(/next-hop has more than one "next-hop-address")"},
+      {native_routes("vrf-prefix{prefix=A prefix-length=8 " +
+                     table(by_address("1") + "vrf-next-hop-interface-name{interface-name=eth0}") + "}"),
+       "16", "has more than one kind of next hop"},
   });
 }
 
@@ -362,6 +457,7 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
       {in_route("-next-hop next-hop{next-hop-address=1}"), "14", "/vrf-next-hop-table would be " + both},
       {in_route("next-hop{next-hop-address=1} -next-hop"), "15", both},
       {in_route("next-hop{-outgoing-interface=eth0 outgoing-interface=eth0}"), "15", both},
+      {in_route("next-hop{-next-hop-address=1 next-hop-address=2}"), "15", twice},
       {"router-static{vrfs{-vrf{vrf-name=blue} vrf{vrf-name=blue}}}", "5", both},
       {"router-static{vrfs{vrf{vrf-name=blue -vrf-name=blue}}}", "5", both},
       {"router-static{default-vrf vrfs{vrf{vrf-name=default}}}", "4", "/type would have more than one value"},
@@ -389,9 +485,11 @@ class RunnerMemory : public testing::Test {
 TEST_F(RunnerMemory, ALongTextIsNotCopiedForEachNodeThatNamesIt) {
   const std::string long_text(40'000, 'x');
   const std::string document = to_xml(in_blue("*other"));
-  const std::string declaring = "<p:static-routes xmlns:v='" + std::string(ipv4_uri) + "' xmlns='" + long_text + "'";
+  const std::string declared = "<p:static-routes xmlns:p='" + std::string(routing_uri) + "' xmlns='" + routing_uri + "'";
+  const std::string declaring = "<p:static-routes xmlns:p='" + std::string(routing_uri) + "' xmlns:v='" + ipv4_uri +
+                                "' xmlns='" + long_text + "'";
   const auto with_children = [&](const std::string& child) {
-    return replace_all(replace_all(document, "<p:static-routes", declaring), "<p:other",
+    return replace_all(replace_all(document, declared, declaring), "<p:other",
                        repeated(child, 10'000) + "<p:other");
   };
   EXPECT_EQ(run_within(150, with_children("<a/>")).status, 0);
@@ -442,7 +540,6 @@ TEST(Runner, RequestsThatCannotBeMade) {
             R"(:2: the attribute "operation" is not in NETCONF's namespace)"},
            {"-", replace_all(to_xml("router-static{*vrfs{vrf{vrf-name=a -vrf-name=a}}}"), foreign_uri, routing_uri),
             R"(:5: "vrf-name" is both deleted and written)"},
-           {"-", to_xml("routing{~routing-instance}"), R"("remove" is not supported on "routing-instance")"},
            {"--plugin README.md -", sound, "cannot load the library"},
            {"- >/dev/full", sound, "cannot write the output"}}) {
     SCOPED_TRACE(arguments + " " + input.substr(0, 80));

@@ -1,0 +1,265 @@
+#include "host/input_rules.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "host/messages.h"
+#include "ipstatic/entry_points.h"
+
+namespace ipstatic::host {
+namespace {
+
+using schema::Kind;
+
+bool is_module_namespace(const Node& node) {
+  return is_in(node, schema::ipv4_model().namespace_uri) || is_in(node, schema::ipv6_model().namespace_uri);
+}
+
+bool is_augmented(const schema::Node& schema) {
+  return !schema.children.empty() && !schema.children.front().namespace_uri.empty();
+}
+
+// ietf-routing's own identities lose their prefix; those of other modules keep their namespace before a colon.
+bool is_empty_identity(const char* value) { return value == nullptr || std::string_view(value).ends_with(':'); }
+
+bool is_operation_on_subtree(Operation operation) {
+  return operation == Operation::deleted || operation == Operation::remove || operation == Operation::replace;
+}
+
+std::span<const schema::Node> keys_of(const schema::Node& list) {
+  return std::span(list.children).first(list.key_count);
+}
+
+class InputChecker {
+ public:
+  InputChecker(const Document& document, bool edit) : document_(document), edit_(edit) {}
+
+  void check() {
+    const Node& root = document_.root();
+    if (!document_.side()) {
+      reject(root, "unknown root " + quoted(root.tag) + " of the namespace " + quoted(root.namespace_uri) +
+                       R"(; expected ietf-routing's "routing" or the native "router-static")");
+    }
+    if (!edit_ && document_.side() == schema::Side::native) {
+      reject(root, R"(a read takes an IETF request, not "router-static")");
+    }
+    for (const unsigned line : document_.stray_operations()) {
+      refuse_or_warn(line, R"(the attribute "operation" is not in NETCONF's namespace)");
+    }
+    if (edit_ && is_deleted(root) && document_.side() == schema::Side::ietf) {
+      reject(root, R"(the delete of "routing" is not carried: delete the routes of each instance)");
+    }
+    visit(root, {});
+  }
+
+  std::vector<std::string> warnings;
+
+ private:
+  struct Context {
+    const schema::Node* parent = nullptr;  // Null above the root and below an unknown node.
+    const Node* instance = nullptr;
+    const Node* operation_above = nullptr;  // The innermost node above that deletes or replaces all below it.
+    bool in_module = false;                 // Below the top of one of the static routes' modules.
+  };
+
+  void visit(const Node& node, Context context) {
+    check_operation(node, context);
+    const schema::Node* const schema = schema_of(node);
+    if (schema == nullptr && !check_unknown(node, context)) return;
+    if (schema != nullptr) {
+      if (schema == &schema::instance_list()) begin_instance(node, context);
+      check_known(node, *schema, context);
+      if (!schema->namespace_uri.empty() && &node != &document_.root()) context.in_module = true;
+    }
+    if (is_operation_on_subtree(info_of(node).given)) context.operation_above = &node;
+    context.parent = schema;
+    for (const Node& child : children_of(node)) visit(child, context);
+  }
+
+  // Below a delete or a replace, a child may only repeat it, or it would vanish in the output.
+  void check_operation(const Node& node, const Context& context) const {
+    const Operation given = info_of(node).given;
+    if (given == Operation::replace) check_replace(node);
+    if (!edit_ || context.operation_above == nullptr || given == Operation::inherited) return;
+    const Operation above = info_of(*context.operation_above).given;
+    if (given != above) {
+      reject(node, "a " + std::string(operation_name(given)) + " below the " + operation_name(above) + " on line " +
+                       std::to_string(line_of(*context.operation_above)) + " would be lost");
+    }
+  }
+
+  // A replace means the IETF merge of a route's one next hop, and nothing else can stand for it.
+  void check_replace(const Node& node) const {
+    const schema::Node* const schema = schema_of(node);
+    if (!edit_ || schema == nullptr || !schema->one_next_hop) {
+      reject(node, R"(the operation "replace" is supported only on a native route's next-hop table)");
+    }
+    std::size_t entries = 0;
+    for (const Node& list : children_of(node)) entries += children_of(list).empty() && list.value == nullptr ? 0 : 1;
+    if (entries != 1) reject(node, R"(a replaced next-hop table must hold one next hop, as an IETF route does)");
+  }
+
+  // True if the node's children are to be looked at too.
+  bool check_unknown(const Node& node, const Context& context) {
+    if (document_.side() == schema::Side::native) reject(node, quoted(node.tag) + " is not in the native model");
+    if (context.in_module) return false;  // The library judges what lies below a module's top.
+    if (is_module_namespace(node)) {
+      refuse_or_warn(line_of(node), "static routes that are never translated: " + quoted(node.tag) +
+                                        R"( is not in "static-routes" of a static "routing-protocol")");
+      return false;
+    }
+    if (context.parent != nullptr && is_augmented(*context.parent)) {
+      warn(line_of(node), quoted(node.tag) + " is passed over: its namespace is " + quoted(node.namespace_uri));
+    }
+    return true;
+  }
+
+  void check_known(const Node& node, const schema::Node& schema, const Context& context) const {
+    if (schema.kind != Kind::leaf && node.value != nullptr) {
+      reject(node, quoted(node.tag) + " holds text, where the model has only other nodes");
+    }
+    if (!edit_) return;  // In a read, an empty leaf selects, and several values select more.
+    check_leaves_agree(node);
+    if (schema.kind == Kind::list) check_keys(node, schema);
+    check_one_case(node, schema);
+    if (is_deleted(node) && context.operation_above == nullptr && context.instance != nullptr) {
+      check_delete_has_scope(*context.instance, node);
+    }
+  }
+
+  void begin_instance(const Node& instance, Context& context) const {
+    context.instance = &instance;
+    if (!edit_) return;
+    const char* const name = Document::instance_name(instance);
+    if (const Node* const type = child_for(instance, schema::instance_type_leaf())) {
+      if (is_empty_identity(type->value)) reject(*type, R"(the instance's "type" is empty)");
+      if (const Node* const stated = document_.stated_type(name); stated != nullptr) require_equal(*stated, *type);
+      if (name == nullptr && same_text(type->value, YMAP_VRF_INSTANCE_TYPE)) {
+        reject(instance, "the VRF instance has no name");
+      }
+    }
+  }
+
+  // An instance of no type may be any VRF as well as the default one.
+  void check_delete_has_scope(const Node& instance, const Node& deleted) const {
+    const char* const name = Document::instance_name(instance);
+    if (document_.instance_type(instance) == nullptr && !same_text(name, schema::default_instance_name)) {
+      reject(deleted, "the routing instance " + quoted(name) +
+                          " has no type, so the delete might be meant for the default VRF or for a VRF");
+    }
+  }
+
+  void check_keys(const Node& entry, const schema::Node& list) const {
+    for (const schema::Node& key : keys_of(list)) {
+      const Node* const leaf = child_for(entry, key);
+      if (leaf == nullptr && list.deleted_by_key) reject(entry, quoted(entry.tag) + " has no " + quoted(key.tag.c_str()));
+      if (leaf == nullptr) continue;
+      if (leaf->value == nullptr) reject(*leaf, "the key " + quoted(leaf->tag) + " is empty");
+      // The library carries such a delete on the key, and the default VRF's instance is called so.
+      if (list.deleted_by_key && (is_deleted(entry) || is_deleted(*leaf)) &&
+          same_text(leaf->value, schema::default_instance_name)) {
+        reject(*leaf, "the delete of a VRF named " + quoted(leaf->value) + " would delete the default VRF's instance");
+      }
+    }
+  }
+
+  // A leaf may be repeated, but not contradicted.
+  void check_leaves_agree(const Node& parent) const {
+    const auto children = children_of(parent);
+    for (auto leaf = children.begin(); leaf != children.end(); ++leaf) {
+      const schema::Node* const schema = schema_of(*leaf);
+      if (schema == nullptr || schema->kind != Kind::leaf) continue;
+      const auto first = std::find_if(children.begin(), leaf, [&](const Node& each) { return schema_of(each) == schema; });
+      if (first != leaf) require_equal(*first, *leaf);
+    }
+  }
+
+  void require_equal(const Node& first, const Node& second) const {
+    if (!same_text(first.value, second.value) && (first.value != nullptr || second.value != nullptr)) {
+      reject(second, quoted(second.tag) + " is given twice in one entry, as " + quoted(first.value) + " and as " +
+                         quoted(second.value));
+    }
+    if (is_deleted(first) != is_deleted(second)) reject(second, quoted(second.tag) + " is both deleted and written");
+  }
+
+  // A choice holds the leaves of one case. Over all of a container's instances in one entry, one leaf is written.
+  void check_one_case(const Node& entry, const schema::Node& schema) const {
+    for (const schema::Node& container : schema.children) {
+      if (std::ranges::none_of(container.children, [](const schema::Node& leaf) { return !leaf.choice_case.empty(); })) {
+        continue;
+      }
+      const Node* chosen = nullptr;
+      for (const Node& instance : children_of(entry)) {
+        if (schema_of(instance) != &container) continue;
+        for (const Node& leaf : children_of(instance)) {
+          const schema::Node* const known = schema_of(leaf);
+          if (known == nullptr || known->choice_case.empty() || is_deleted(leaf)) continue;
+          if (chosen != nullptr && (schema_of(*chosen) != known || !same_text(chosen->value, leaf.value))) {
+            reject(leaf, quoted(container.tag.c_str()) + " holds both " + quoted(chosen->tag) + " " +
+                             quoted(chosen->value) + " and " + quoted(leaf.tag) + " " + quoted(leaf.value) +
+                             ", where the model allows one of its choice");
+          }
+          chosen = &leaf;
+        }
+      }
+    }
+  }
+
+  void refuse_or_warn(unsigned line, const std::string& reason) {
+    if (edit_) document_.reject(line, reason);
+    warn(line, reason);
+  }
+
+  void warn(unsigned line, const std::string& text) { warnings.push_back(document_.position(line) + text); }
+
+  [[noreturn]] void reject(const Node& node, const std::string& reason) const { document_.reject(node, reason); }
+
+  const Document& document_;
+  bool edit_;
+};
+
+class CarriedDeletes {
+ public:
+  CarriedDeletes(const Document& document, const Translation& translation, bool edit)
+      : document_(document), translation_(translation), edit_(edit) {}
+
+  // Nodes that no model knows belong to other plug-ins, or were refused already.
+  void visit(const Node& node) {
+    const schema::Node* const schema = schema_of(node);
+    if (schema == nullptr) return;
+    if (!is_deleted(node)) {
+      for (const Node& child : children_of(node)) visit(child);
+      return;
+    }
+    const Node* const carrier = schema->deleted_by_key ? child_for(node, keys_of(*schema).front()) : &node;
+    if (carrier == nullptr || !translation_.carried(*carrier)) {
+      const std::string reason = std::string("the ") + operation_name(info_of(node).given) + " of " +
+                                 quoted(node.tag) + " has no translation";
+      if (edit_) document_.reject(node, reason);
+      warnings.push_back(document_.position(line_of(node)) + reason);
+    }
+  }
+
+  std::vector<std::string> warnings;
+
+ private:
+  const Document& document_;
+  const Translation& translation_;
+  bool edit_;
+};
+
+}  // namespace
+
+std::vector<std::string> check_input(const Document& document, bool edit) {
+  InputChecker checker(document, edit);
+  checker.check();
+  return std::move(checker.warnings);
+}
+
+std::vector<std::string> check_deletes_carried(const Document& document, const Translation& translation, bool edit) {
+  CarriedDeletes check(document, translation, edit);
+  check.visit(document.root());
+  return std::move(check.warnings);
+}
+
+}  // namespace ipstatic::host
