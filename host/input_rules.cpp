@@ -15,10 +15,6 @@ bool is_module_namespace(const Node& node) {
   return is_in(node, schema::ipv4_model().namespace_uri) || is_in(node, schema::ipv6_model().namespace_uri);
 }
 
-bool is_augmented(const schema::Node& schema) {
-  return !schema.children.empty() && !schema.children.front().namespace_uri.empty();
-}
-
 // ietf-routing's own identities lose their prefix; those of other modules keep their namespace before a colon.
 bool is_empty_identity(const char* value) { return value == nullptr || std::string_view(value).ends_with(':'); }
 
@@ -108,7 +104,7 @@ class InputChecker {
                                         R"( is not in "static-routes" of a static "routing-protocol")");
       return false;
     }
-    if (context.parent != nullptr && is_augmented(*context.parent)) {
+    if (context.parent != nullptr && schema::is_augmented(*context.parent)) {
       warn(line_of(node), quoted(node.tag) + " is passed over: its namespace is " + quoted(node.namespace_uri));
     }
     return true;

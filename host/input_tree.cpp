@@ -31,11 +31,6 @@ const Node* find_leaf(const Node& parent, const char* tag) {
   return nullptr;
 }
 
-const char* leaf_value(const Node& parent, const char* tag) {
-  const Node* const leaf = find_leaf(parent, tag);
-  return leaf != nullptr ? leaf->value : nullptr;
-}
-
 const Node* child_for(const Node& parent, const schema::Node& schema) {
   for (const Node& child : children_of(parent)) {
     if (schema_of(child) == &schema) return &child;

@@ -43,9 +43,8 @@ inline bool is_in(const Node& node, std::string_view namespace_uri) {
 // Two texts are equal only if both are there.
 bool same_text(const char* left, const char* right);
 
-// The first child with this tag in the node's own namespace, and its value; or null.
+// The first child with this tag in the node's own namespace, or null.
 const Node* find_leaf(const Node& parent, const char* tag);
-const char* leaf_value(const Node& parent, const char* tag);
 
 // The first child that is an instance of this schema node, and its value; or null.
 const Node* child_for(const Node& parent, const schema::Node& schema);

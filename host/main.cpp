@@ -22,7 +22,8 @@ constexpr const char* help = R"(usage: ymap-run [--read | --read-state] [--trace
 
 Translates the static routes in FILE (- is standard input) and prints the result
 as XML. The root element gives the direction: "routing" of ietf-routing, or the
-native "router-static". The request is a merge unless it is one of the reads.
+native "router-static". The request is an edit unless it is one of the reads,
+which take IETF input.
 
   --read            a read of configuration
   --read-state      a read that includes state data
@@ -31,11 +32,11 @@ native "router-static". The request is a merge unless it is one of the reads.
   --help            show this text
 
 Exit status:
-  0  translated: the output asks for what the input asked
+  0  translated: the output is valid in its model and asks for what the input asked
   1  the library refused
-  2  the request could not be made, or the output of an edit would mean something
-     else: a delete that is not carried, an entry without its keys, a node that is
-     both deleted and written
+  2  the request could not be made, or no output of this edit could keep that
+     promise, as for static routes that are never reached, a delete that is not
+     carried, an entry without its keys or a route with two next hops
 )";
 
 struct Options {

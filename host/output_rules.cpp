@@ -10,21 +10,12 @@ namespace {
 
 using schema::Kind;
 
-const char* first_value(const Chain& chain) {
-  const auto valued = std::ranges::find_if(chain, &OutputNode::value);
-  return valued != chain.end() ? valued->value : nullptr;
-}
-
 std::string describe(const OutputNode& node) {
   return describe_step(*node.schema, [&](std::size_t key) { return first_value(node.chains[key]); });
 }
 
 bool is_chosen_case(const Chain& chain) {
   return !chain.empty() && !chain.front().schema->choice_case.empty() && chain.front().value != nullptr;
-}
-
-const OutputNode* second_of(const Chain& chain) {
-  return !chain.empty() && std::next(chain.begin()) != chain.end() ? &*std::next(chain.begin()) : nullptr;
 }
 
 // The entries of all lists below a node, and the second of them, if any.

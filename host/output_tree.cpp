@@ -6,7 +6,6 @@
 #include <optional>
 #include <unordered_map>
 
-
 namespace ipstatic::host {
 namespace {
 
@@ -27,11 +26,6 @@ bool is_being_walked(const Node* node, std::span<const Level> hierarchy) {
 const Node* owner_of_new_node(bool named, std::span<const Level> hierarchy) {
   const auto outermost_entry = std::ranges::find(hierarchy, YFW_HIERARCHY_LIST_ENTRY, &Level::kind);
   return named || outermost_entry == hierarchy.end() ? hierarchy.back().node : outermost_entry->node;
-}
-
-const char* first_value(const Chain& chain) {
-  const auto valued = std::ranges::find_if(chain, &OutputNode::value);
-  return valued != chain.end() ? valued->value : nullptr;
 }
 
 bool holds_value(const OutputNode& node) {
@@ -101,10 +95,6 @@ void lift_whole_list_delete(OutputNode& container, Chain& entries) {
   entries.remove_if(deletes_whole_list);
 }
 
-const OutputNode* second_of(const Chain& chain) {
-  return !chain.empty() && std::next(chain.begin()) != chain.end() ? &*std::next(chain.begin()) : nullptr;
-}
-
 void settle_node(OutputNode& node, bool below_delete, bool is_root) {
   below_delete = below_delete || node.deleted();
   for (Chain& chain : node.children()) {
@@ -122,6 +112,15 @@ void settle_node(OutputNode& node, bool below_delete, bool is_root) {
 }
 
 }  // namespace
+
+const char* first_value(const Chain& chain) {
+  const auto valued = std::ranges::find_if(chain, &OutputNode::value);
+  return valued != chain.end() ? valued->value : nullptr;
+}
+
+const OutputNode* second_of(const Chain& chain) {
+  return !chain.empty() && std::next(chain.begin()) != chain.end() ? &*std::next(chain.begin()) : nullptr;
+}
 
 OutputTree::OutputTree(const schema::Node& root) : root_(make_node(root)) {}
 

@@ -37,6 +37,10 @@ struct OutputNode {
   [[nodiscard]] std::span<Chain> keys() const { return {chains, schema->key_count}; }
 };
 
+// The first value in a chain, and its second node; or null.
+const char* first_value(const Chain& chain);
+const OutputNode* second_of(const Chain& chain);
+
 // The document that the library's writes build.
 //
 // Writes carry no keys, and an entry's keys may come after its contents. So a node is first tied to the input node

@@ -25,35 +25,23 @@ bool stands_for_routes(const schema::Node& schema) {
   return std::ranges::count(schema::static_routes_of(schema::ipv4_model()).stand_ins, schema.tag) != 0;
 }
 
-// The node that the two modules' trees are added to.
-bool is_augmented(const schema::Node& schema) {
-  return !schema.children.empty() && !schema.children.front().namespace_uri.empty();
-}
-
 bool is_key(const schema::Node& list, const Node& child) {
   const schema::Node* const schema = schema_of(child);
   return schema != nullptr && schema >= list.children.data() && schema < list.children.data() + list.key_count;
 }
 
 const char* meaning_of(kerrno code) {
-  switch (code) {
-    case YMAP_UNTRANSLATED_LEAF:
-      return "the leaf has no native counterpart";
-    case YMAP_UNUSABLE_TREE:
-      return "unusable input, such as a list entry without its keys";
-    case YMAP_INVALID_ARGUMENTS:
-      return "invalid arguments, such as a prefix or prefix length that is missing or too long";
-    case YMAP_UNSUPPORTED_TAG:
-      return "unsupported tag";
-    case YMAP_KEY_EXPECTED:
-      return "the list key is missing, empty or not first";
-    case YMAP_KEY_DELETED:
-      return "a list key cannot be deleted";
-    case YMAP_FOREIGN_NODE:
-      return "a node of another module cannot be added";
-    default:
-      return "unknown failure";
-  }
+  static constexpr std::array<std::pair<kerrno, const char*>, 7> meanings{{
+      {YMAP_UNTRANSLATED_LEAF, "the leaf has no native counterpart"},
+      {YMAP_UNUSABLE_TREE, "unusable input, such as a list entry without its keys"},
+      {YMAP_INVALID_ARGUMENTS, "invalid arguments, such as a prefix or prefix length that is missing or too long"},
+      {YMAP_UNSUPPORTED_TAG, "unsupported tag"},
+      {YMAP_KEY_EXPECTED, "the list key is missing, empty or not first"},
+      {YMAP_KEY_DELETED, "a list key cannot be deleted"},
+      {YMAP_FOREIGN_NODE, "a node of another module cannot be added"},
+  }};
+  const auto known = std::ranges::find(meanings, code, &std::pair<kerrno, const char*>::first);
+  return known != meanings.end() ? known->second : "unknown failure";
 }
 
 std::string code_text(kerrno code) {
@@ -128,7 +116,7 @@ void Translation::walk_routing(const Node& node) {
   const schema::Node& schema = *schema_of(node);
   if (&schema == &schema::instance_list()) begin_instance(node);
   if (is_edit() && is_deleted(node) && stands_for_routes(schema)) return hand_over_to_both(childless(node));
-  if (is_augmented(schema)) return walk_static_routes(node);
+  if (schema::is_augmented(schema)) return walk_static_routes(node);
   for (const Node& child : children_of(node)) {
     const schema::Node* const known = schema_of(child);
     if (known != nullptr && known->kind != schema::Kind::leaf) walk_routing(child);

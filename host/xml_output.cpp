@@ -76,21 +76,10 @@ class Printer {
 
   void print_escaped(std::string_view value) {
     for (const char c : value) {
-      switch (c) {
-        case '&':
-          text_ += "&amp;";
-          break;
-        case '<':
-          text_ += "&lt;";
-          break;
-        case '>':
-          text_ += "&gt;";
-          break;
-        case '\r':
-          text_ += "&#13;";
-          break;
-        default:
-          text_ += c;
+      if (c == '&' || c == '<' || c == '>' || c == '\r') {
+        text_.append(c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&#13;");
+      } else {
+        text_ += c;
       }
       flush_if_full();
     }

@@ -97,6 +97,9 @@ const Node* find_child(const Node& parent, std::string_view tag);
 // The node at a path of tags below `from`, or null.
 const Node* find_path(const Node& from, std::string_view path);
 
+// Whether other modules' trees are added to the node.
+bool is_augmented(const Node& node);
+
 // The list that a container holds, if it holds nothing else.
 const Node* sole_list(const Node& container);
 

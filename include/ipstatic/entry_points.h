@@ -34,7 +34,8 @@ ymap_entry_point ymap_ji_ietf_static_kelvarotarqjwipstaticcfg_lvla_routerstatic;
 
 // The host keeps an entry of this list current. Its "name" and "type" decide where routes go: no type means the
 // default VRF, and a type other than these two means nowhere.
-// The host strips the type's prefix: "rt:vrf-routing-instance" would be another type.
+// The host resolves the type's prefix and hands over an ietf-routing identity without it: "rt:vrf-routing-instance"
+// would be another type.
 static const char* const YMAP_INSTANCE_LIST = "/routing/routing-instance";
 static const char* const YMAP_DEFAULT_INSTANCE_TYPE = "default-routing-instance";
 static const char* const YMAP_VRF_INSTANCE_TYPE = "vrf-routing-instance";
