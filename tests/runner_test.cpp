@@ -522,6 +522,7 @@ TEST(Runner, RequestsThatCannotBeMade) {
            {"--fast -", sound, "unknown option --fast"},
            {"--trace -vv -", sound, "unknown option -v;"},
            {"--read --read-state -", sound, "exclude each other"},
+           {"--read -", sound, R"(a read takes an IETF request, not "router-static")"},
            {"- --plugin", sound, "needs a LIBRARY"},
            {"missing.xml", "", "cannot read missing.xml"},
            {"examples", "", "cannot read examples"},
