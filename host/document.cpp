@@ -50,9 +50,10 @@ struct Attribute {
   [[nodiscard]] std::string value() const { return {text_of(fields[3]), text_of(fields[4])}; }
 };
 
-constexpr std::array<std::pair<Operation, const char*>, 4> operation_names{
-    {{Operation::merge, "merge"}, {Operation::replace, "replace"}, {Operation::remove, "remove"},
-     {Operation::deleted, "delete"}}};
+constexpr std::array<std::pair<Operation, const char*>, 4> operation_names{{{Operation::merge, "merge"},
+                                                                            {Operation::replace, "replace"},
+                                                                            {Operation::remove, "remove"},
+                                                                            {Operation::deleted, "delete"}}};
 
 std::uint32_t edit_operation_of(Operation operation) {
   if (operation == Operation::deleted) return YFW_EDIT_DELETE;
@@ -185,8 +186,8 @@ class Document::Reader {
     const OpenElement& parent = open_.back();
     const schema::Node* const known = parent.schema != nullptr ? schema::find_child(*parent.schema, tag) : nullptr;
     if (known == nullptr || !namespace_counts(*known, parent.below_module_top)) return known;
-    const std::string& module = known->namespace_uri.empty() ? schema::document(schema::Side::ietf).namespace_uri
-                                                             : known->namespace_uri;
+    const std::string& module =
+        known->namespace_uri.empty() ? schema::document(schema::Side::ietf).namespace_uri : known->namespace_uri;
     return same_text(namespace_uri, module.c_str()) ? known : nullptr;
   }
 
@@ -237,7 +238,8 @@ class Document::Reader {
     std::string identity;
     if (element.schema != nullptr && element.schema->identity) value = identity = resolve_identity(value);
     Node& node = builder_.close(value.empty() ? std::nullopt : std::optional(value));
-    if (element.schema != nullptr && element.schema->kind == schema::Kind::list && !has_fixed_identities(node)) forget_schema(node);
+    if (element.schema != nullptr && element.schema->kind == schema::Kind::list && !has_fixed_identities(node))
+      forget_schema(node);
     text_.resize(element.text_start);
     declared_.resize(element.declared_start);
   }
@@ -268,8 +270,8 @@ class Document::Reader {
   std::exception_ptr failure_;
   struct OpenElement {
     const schema::Node* schema;
-    bool below_module_top;    // Where the namespace no longer counts.
-    std::size_t text_start;   // Where its text begins in text_.
+    bool below_module_top;   // Where the namespace no longer counts.
+    std::size_t text_start;  // Where its text begins in text_.
     std::size_t declared_start;
   };
 
@@ -297,7 +299,8 @@ Document::Document(const std::string& file) : name_(file == "-" ? "standard inpu
   for (const Node& instance : children_of(*root_)) {
     const Node* const type = child_for(instance, schema::instance_type_leaf());
     const char* const name = instance_name(instance);
-    if (schema_of(instance) == &schema::instance_list() && name != nullptr && type != nullptr && type->value != nullptr) {
+    if (schema_of(instance) == &schema::instance_list() && name != nullptr && type != nullptr &&
+        type->value != nullptr) {
       instance_types_.emplace(name, type);
     }
   }

@@ -148,7 +148,8 @@ class InputChecker {
   void check_keys(const Node& entry, const schema::Node& list) const {
     for (const schema::Node& key : keys_of(list)) {
       const Node* const leaf = child_for(entry, key);
-      if (leaf == nullptr && list.deleted_by_key) reject(entry, quoted(entry.tag) + " has no " + quoted(key.tag.c_str()));
+      if (leaf == nullptr && list.deleted_by_key)
+        reject(entry, quoted(entry.tag) + " has no " + quoted(key.tag.c_str()));
       if (leaf == nullptr) continue;
       if (leaf->value == nullptr) reject(*leaf, "the key " + quoted(leaf->tag) + " is empty");
       // The library carries such a delete on the key, and the default VRF's instance is called so.
@@ -165,7 +166,8 @@ class InputChecker {
     for (auto leaf = children.begin(); leaf != children.end(); ++leaf) {
       const schema::Node* const schema = schema_of(*leaf);
       if (schema == nullptr || schema->kind != Kind::leaf) continue;
-      const auto first = std::find_if(children.begin(), leaf, [&](const Node& each) { return schema_of(each) == schema; });
+      const auto first =
+          std::find_if(children.begin(), leaf, [&](const Node& each) { return schema_of(each) == schema; });
       if (first != leaf) require_equal(*first, *leaf);
     }
   }
@@ -181,7 +183,8 @@ class InputChecker {
   // A choice holds the leaves of one case. Over all of a container's instances in one entry, one leaf is written.
   void check_one_case(const Node& entry, const schema::Node& schema) const {
     for (const schema::Node& container : schema.children) {
-      if (std::ranges::none_of(container.children, [](const schema::Node& leaf) { return !leaf.choice_case.empty(); })) {
+      if (std::ranges::none_of(container.children,
+                               [](const schema::Node& leaf) { return !leaf.choice_case.empty(); })) {
         continue;
       }
       const Node* chosen = nullptr;
@@ -229,8 +232,8 @@ class CarriedDeletes {
     }
     const Node* const carrier = schema->deleted_by_key ? child_for(node, keys_of(*schema).front()) : &node;
     if (carrier == nullptr || !translation_.carried(*carrier)) {
-      const std::string reason = std::string("the ") + operation_name(info_of(node).given) + " of " +
-                                 quoted(node.tag) + " has no translation";
+      const std::string reason =
+          std::string("the ") + operation_name(info_of(node).given) + " of " + quoted(node.tag) + " has no translation";
       if (edit_) document_.reject(node, reason);
       warnings.push_back(document_.position(line_of(node)) + reason);
     }

@@ -1,7 +1,6 @@
 #include "host/output_rules.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include "host/messages.h"
 
@@ -16,6 +15,18 @@ std::string describe(const OutputNode& node) {
 
 bool is_chosen_case(const Chain& chain) {
   return !chain.empty() && !chain.front().schema->choice_case.empty() && chain.front().value != nullptr;
+}
+
+// Of the cases of a choice that are written, the last, if there are several.
+const OutputNode* later_case(const OutputNode& node) {
+  const OutputNode* later = nullptr;
+  int cases = 0;
+  for (const Chain& chain : node.children()) {
+    if (!is_chosen_case(chain)) continue;
+    ++cases;
+    if (later == nullptr || chain.front().line > later->line) later = &chain.front();
+  }
+  return cases > 1 ? later : nullptr;
 }
 
 // The entries of all lists below a node, and the second of them, if any.
@@ -49,11 +60,7 @@ class Checker {
         if (child.schema->kind != Kind::leaf) check(child);
       }
     }
-    auto chosen = node.children() | std::views::filter(is_chosen_case);
-    if (std::ranges::distance(chosen) > 1) {
-      warn_of_several(node, std::ranges::max(chosen, {}, [](const Chain& chain) { return chain.front().line; }).front(),
-                      "kind of next hop");
-    }
+    if (const OutputNode* const later = later_case(node)) warn_of_several(node, *later, "kind of next hop");
     trail_.pop_back();
   }
 

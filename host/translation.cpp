@@ -40,7 +40,7 @@ const char* meaning_of(kerrno code) {
       {YMAP_KEY_DELETED, "a list key cannot be deleted"},
       {YMAP_FOREIGN_NODE, "a node of another module cannot be added"},
   }};
-  const auto known = std::ranges::find(meanings, code, &std::pair<kerrno, const char*>::first);
+  const auto* const known = std::ranges::find(meanings, code, &std::pair<kerrno, const char*>::first);
   return known != meanings.end() ? known->second : "unknown failure";
 }
 
@@ -106,7 +106,8 @@ void Translation::carry_deletes_on_keys(Node& node) {
   const schema::Node* const schema = schema_of(node);
   if (schema == nullptr) return;
   for (Node& child : children_of(node)) {
-    if (schema->deleted_by_key && is_deleted(node) && is_key(*schema, child)) child.edit_operation = node.edit_operation;
+    if (schema->deleted_by_key && is_deleted(node) && is_key(*schema, child))
+      child.edit_operation = node.edit_operation;
     carry_deletes_on_keys(child);
   }
 }

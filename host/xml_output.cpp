@@ -14,7 +14,9 @@ namespace {
 // before it begins, so that running out of memory cannot leave half a document.
 class Printer {
  public:
-  Printer(std::FILE* file, bool has_operations) : file_(file), has_operations_(has_operations) { text_.reserve(2 * block_size); }
+  Printer(std::FILE* file, bool has_operations) : file_(file), has_operations_(has_operations) {
+    text_.reserve(2 * block_size);
+  }
 
   void print(const OutputNode& node, std::size_t depth) {
     print_start_tag(node, depth);

@@ -56,9 +56,7 @@ const Node* find_path(const Node& from, std::string_view path) {
   return node;
 }
 
-bool is_augmented(const Node& node) {
-  return !node.children.empty() && !node.children.front().namespace_uri.empty();
-}
+bool is_augmented(const Node& node) { return !node.children.empty() && !node.children.front().namespace_uri.empty(); }
 
 const Node* sole_list(const Node& container) {
   const bool holds_one_list = container.kind == Kind::container && container.children.size() == 1 &&

@@ -53,8 +53,7 @@ std::string to_notation(xmlNode* element, const std::string& parent_namespace) {
   const std::string tag = take_text(xmlStrdup(element->name));
   const std::string uri = take_text(xmlStrdup(element->ns->href));
   EXPECT_EQ(uri, namespace_at(tag, parent_namespace)) << tag;
-  static const std::map<std::string, std::string> signs{
-      {"", ""}, {"delete", "-"}, {"remove", "~"}, {"replace", "+"}};
+  static const std::map<std::string, std::string> signs{{"", ""}, {"delete", "-"}, {"remove", "~"}, {"replace", "+"}};
   const std::string head = signs.at(take_text(xmlGetNsProp(element, BAD_CAST "operation", BAD_CAST netconf_uri))) + tag;
 
   std::string children;
@@ -243,8 +242,10 @@ TEST(Runner, InstancesAndTheNodesOfOtherPlugins) {
 }
 
 TEST(Runner, AnIdentityIsNamedByItsPrefixsNamespace) {
-  const std::string document = to_xml("routing{" + instance(in_vrf, "static-routes{ipv4{route{destination-prefix=A/8}}}") + "}");
-  const Outcome outcome = run("-", replace_all(document, ">vrf-routing-instance<", " xmlns:x='urn:example:lab'>x:vrf-routing-instance<"));
+  const std::string document =
+      to_xml("routing{" + instance(in_vrf, "static-routes{ipv4{route{destination-prefix=A/8}}}") + "}");
+  const Outcome outcome =
+      run("-", replace_all(document, ">vrf-routing-instance<", " xmlns:x='urn:example:lab'>x:vrf-routing-instance<"));
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(to_notation(outcome.out), "router-static");
   EXPECT_THAT(outcome.err, HasSubstr(R"(its type is "urn:example:lab:vrf-routing-instance")"));
@@ -255,8 +256,9 @@ TEST(Runner, TheWarningOfAnInstanceOfNoType) {
   const std::string routes = "static-routes{ipv4{route{destination-prefix=A/8}} ipv6{route{destination-prefix=B/8}}}";
   const std::string document = to_xml("routing{" + instance("name=main", routes) + instance(in_vrf, routes) + "}");
   const Outcome edit = run("-", document);
-  EXPECT_EQ(edit.err, "ymap-run: warning: standard input:2: the routing instance \"main\" has no type: its routes go "
-                      "to the default VRF\n");
+  EXPECT_EQ(edit.err,
+            "ymap-run: warning: standard input:2: the routing instance \"main\" has no type: its routes go "
+            "to the default VRF\n");
   EXPECT_EQ(run("--read -", document).err, "");
 }
 
@@ -282,8 +284,7 @@ TEST(Runner, Deletes) {
       {"both families", "routing{" + instance(in_default, "-static-routes") + "}", all_of_default},
       {"both families, with what they held", "routing{" + instance(in_default, "-static-routes{ipv4{route}}") + "}",
        all_of_default},
-      {"the static protocol", "routing{routing-instance{" + std::string(in_vrf) + " " + protocols + "}}",
-       all_of_blue},
+      {"the static protocol", "routing{routing-instance{" + std::string(in_vrf) + " " + protocols + "}}", all_of_blue},
       {"an instance by its name and type", "routing{-routing-instance{" + std::string(in_vrf) + "}}", all_of_blue},
       {"the default instance needs no type", "routing{-routing-instance{name=default}}", all_of_default},
       {"a route as it stands, twice",
@@ -302,22 +303,28 @@ TEST(Runner, Reads) {
       "vrf-next-hop-interface-name{interface-name} vrf-next-hop-next-hop-address{next-hop-address}";
   const std::string route = "route{destination-prefix=A/8}";
   const std::string read_route = "vrf-prefix{prefix=A prefix-length=8 " + table(next_hops) + "}";
-  const std::string in_main = "vrf{vrf-name=main address-family{vrfipv4{vrf-unicast{vrf-prefixes{" + read_route + "}}}}}";
+  const std::string in_main =
+      "vrf{vrf-name=main address-family{vrfipv4{vrf-unicast{vrf-prefixes{" + read_route + "}}}}}";
   for (const char* option : {"--read", "--read-state"}) {
-    expect_translations({{"a bare family names each path once", in_blue("ipv4"),
-                          native_routes("vrf-prefix{" + table(next_hops) + "}")},
-                         {"a bare static-routes names both families", in_blue(""),
-                          "router-static{vrfs{vrf{vrf-name=blue address-family{vrfipv4{vrf-unicast{vrf-prefixes{"
-                          "vrf-prefix{" + table(next_hops) + "}}}} vrfipv6{vrf-unicast{vrf-prefixes{vrf-prefix{"
-                          "vrf-route{vrf-next-hop-table{" + next_hops + "}}}}}}}}}}"},
-                         {"an instance of no type is read as each that it may be",
-                          "routing{" + instance("name=main", "static-routes{ipv4{" + route + "}}") + "}",
-                          "router-static{vrfs{" + in_main + "} default-vrf{address-family{vrfipv4{vrf-unicast{"
-                          "vrf-prefixes{" + read_route + "}}}}}}"},
-                         {"an empty type", "routing{routing-instance{name type}}", "router-static"},
-                         {"a delete and a merge of one route", in_blue("ipv4{" + route + " -" + route + "}"),
-                          native_routes(read_route), "would be both deleted and written"}},
-                        option);
+    expect_translations(
+        {{"a bare family names each path once", in_blue("ipv4"), native_routes("vrf-prefix{" + table(next_hops) + "}")},
+         {"a bare static-routes names both families", in_blue(""),
+          "router-static{vrfs{vrf{vrf-name=blue address-family{vrfipv4{vrf-unicast{vrf-prefixes{"
+          "vrf-prefix{" +
+              table(next_hops) +
+              "}}}} vrfipv6{vrf-unicast{vrf-prefixes{vrf-prefix{"
+              "vrf-route{vrf-next-hop-table{" +
+              next_hops + "}}}}}}}}}}"},
+         {"an instance of no type is read as each that it may be",
+          "routing{" + instance("name=main", "static-routes{ipv4{" + route + "}}") + "}",
+          "router-static{vrfs{" + in_main +
+              "} default-vrf{address-family{vrfipv4{vrf-unicast{"
+              "vrf-prefixes{" +
+              read_route + "}}}}}}"},
+         {"an empty type", "routing{routing-instance{name type}}", "router-static"},
+         {"a delete and a merge of one route", in_blue("ipv4{" + route + " -" + route + "}"), native_routes(read_route),
+          "would be both deleted and written"}},
+        option);
   }
 }
 
@@ -418,7 +425,8 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {native_routes("vrf-prefix{" + keys + "vrf-route{+vrf-next-hop-table}}"), "13", one_next_hop},
       {in_blue("ipv4{-route{destination-prefix=A/8 ~next-hop}}"), "13", "a remove below the delete on line 11"},
       {native_routes("vrf-prefix{" + keys + replaced("-" + by_address("1")) + "}"), "14", "a delete below the replace"},
-      {"routing{" + instance(in_other, "-static-routes") + "}", "9", R"(the delete of "static-routes" has no translation)"},
+      {"routing{" + instance(in_other, "-static-routes") + "}", "9",
+       R"(the delete of "static-routes" has no translation)"},
       {native_routes("vrf-prefix{" + keys + table("-" + by_address("1")) + "}"), "14", "has no translation"},
   });
 }
@@ -485,12 +493,12 @@ class RunnerMemory : public testing::Test {
 TEST_F(RunnerMemory, ALongTextIsNotCopiedForEachNodeThatNamesIt) {
   const std::string long_text(40'000, 'x');
   const std::string document = to_xml(in_blue("*other"));
-  const std::string declared = "<p:static-routes xmlns:p='" + std::string(routing_uri) + "' xmlns='" + routing_uri + "'";
+  const std::string declared =
+      "<p:static-routes xmlns:p='" + std::string(routing_uri) + "' xmlns='" + routing_uri + "'";
   const std::string declaring = "<p:static-routes xmlns:p='" + std::string(routing_uri) + "' xmlns:v='" + ipv4_uri +
                                 "' xmlns='" + long_text + "'";
   const auto with_children = [&](const std::string& child) {
-    return replace_all(replace_all(document, declared, declaring), "<p:other",
-                       repeated(child, 10'000) + "<p:other");
+    return replace_all(replace_all(document, declared, declaring), "<p:other", repeated(child, 10'000) + "<p:other");
   };
   EXPECT_EQ(run_within(150, with_children("<a/>")).status, 0);
   const Outcome outcome = run_within(150, replace_all(with_children("<v:ipv4/>"), "blue", long_text));
