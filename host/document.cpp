@@ -167,7 +167,7 @@ class Document::Reader {
       if (same_text(attribute.namespace_uri(), netconf_namespace)) {
         info.given = parse_operation(attribute.value());
       } else if (attribute.namespace_uri() == nullptr) {
-        document_.stray_operations_.push_back(line());
+        info.stray_operation = true;
       }
     }
     builder_.open(tag, namespace_uri, edit_operation_of(info.given), info);

@@ -37,9 +37,6 @@ class Document {
   [[nodiscard]] const Node* instance_type(const Node& instance) const;
   [[nodiscard]] const Node* stated_type(const char* instance_name) const;
 
-  // The lines that have an "operation" attribute in no namespace. It is not NETCONF's, and was not applied.
-  [[nodiscard]] const std::vector<unsigned>& stray_operations() const { return stray_operations_; }
-
   // "FILE:LINE: ", to begin a message.
   [[nodiscard]] std::string position(unsigned line) const { return name_ + ":" + std::to_string(line) + ": "; }
 
@@ -54,7 +51,6 @@ class Document {
   Arena memory_;
   std::shared_ptr<void> parser_;  // Kept, because the nodes' namespaces live in its dictionary.
   Node* root_ = nullptr;
-  std::vector<unsigned> stray_operations_;
   std::unordered_map<std::string_view, const Node*> instance_types_;
 };
 

@@ -39,9 +39,6 @@ class InputChecker {
     if (!edit_ && document_.side() == schema::Side::native) {
       reject(root, R"(a read takes an IETF request, not "router-static")");
     }
-    for (const unsigned line : document_.stray_operations()) {
-      refuse_or_warn(line, R"(the attribute "operation" is not in NETCONF's namespace)");
-    }
     if (edit_ && is_deleted(root) && document_.side() == schema::Side::ietf) {
       reject(root, R"(the delete of "routing" is not carried: delete the routes of each instance)");
     }
@@ -59,6 +56,9 @@ class InputChecker {
   };
 
   void visit(const Node& node, Context context) {
+    if (info_of(node).stray_operation) {
+      refuse_or_warn(line_of(node), R"(the attribute "operation" is not in NETCONF's namespace)");
+    }
     check_operation(node, context);
     const schema::Node* const schema = schema_of(node);
     if (schema == nullptr && !check_unknown(node, context)) return;

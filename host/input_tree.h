@@ -28,6 +28,7 @@ struct NodeInfo {
   const schema::Node* schema = nullptr;  // Null where the model has no such node.
   unsigned line = 0;
   Operation given = Operation::inherited;
+  bool stray_operation = false;  // An "operation" attribute in no namespace, which is not NETCONF's.
 };
 
 inline bool is_deleted(const Node& node) {
