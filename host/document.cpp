@@ -238,18 +238,17 @@ class Document::Reader {
     std::string identity;
     if (element.schema != nullptr && element.schema->identity) value = identity = resolve_identity(value);
     Node& node = builder_.close(value.empty() ? std::nullopt : std::optional(value));
-    if (element.schema != nullptr && element.schema->kind == schema::Kind::list && !has_fixed_identities(node))
+    if (element.schema != nullptr && element.schema->kind == schema::Kind::list && !has_fixed_keys(node))
       forget_schema(node);
     text_.resize(element.text_start);
     declared_.resize(element.declared_start);
   }
 
-  // A protocol entry of another type is not the one that holds static routes, though it looks alike.
-  static bool has_fixed_identities(const Node& entry) {
+  // A protocol entry of another type or name is not the one that holds static routes, though it looks alike.
+  static bool has_fixed_keys(const Node& entry) {
     return std::ranges::all_of(children_of(entry), [&](const Node& child) {
       const schema::Node* const key = schema_of(child);
-      return key == nullptr || !key->identity || key->fixed_value.empty() || child.value == nullptr ||
-             key->fixed_value == child.value;
+      return key == nullptr || key->fixed_value.empty() || child.value == nullptr || key->fixed_value == child.value;
     });
   }
 

@@ -99,6 +99,14 @@ class InputChecker {
   bool check_unknown(const Node& node, const Context& context) {
     if (document_.side() == schema::Side::native) reject(node, quoted(node.tag) + " is not in the native model");
     if (context.in_module) return false;  // The library judges what lies below a module's top.
+    // A family without its module's namespace, as when it was left out, holds routes that no module has.
+    const schema::Node* const known =
+        context.parent != nullptr ? schema::find_child(*context.parent, node.tag) : nullptr;
+    if (known != nullptr && !known->namespace_uri.empty()) {
+      refuse_or_warn(line_of(node), quoted(node.tag) + " is never translated: its namespace is " +
+                                        quoted(node.namespace_uri) + ", not " + quoted(known->namespace_uri.c_str()));
+      return false;
+    }
     if (is_module_namespace(node)) {
       refuse_or_warn(line_of(node), "static routes that are never translated: " + quoted(node.tag) +
                                         R"( is not in "static-routes" of a static "routing-protocol")");
@@ -130,8 +138,10 @@ class InputChecker {
     if (const Node* const type = child_for(instance, schema::instance_type_leaf())) {
       if (is_empty_identity(type->value)) reject(*type, R"(the instance's "type" is empty)");
       if (const Node* const stated = document_.stated_type(name); stated != nullptr) require_equal(*stated, *type);
-      if (name == nullptr && same_text(type->value, YMAP_VRF_INSTANCE_TYPE)) {
+      if (same_text(type->value, YMAP_VRF_INSTANCE_TYPE) && name == nullptr)
         reject(instance, "the VRF instance has no name");
+      if (same_text(type->value, YMAP_VRF_INSTANCE_TYPE) && same_text(name, schema::default_instance_name)) {
+        reject(instance, "a VRF instance named " + quoted(name) + " would be taken for the default VRF's");
       }
     }
   }
@@ -152,10 +162,9 @@ class InputChecker {
         reject(entry, quoted(entry.tag) + " has no " + quoted(key.tag.c_str()));
       if (leaf == nullptr) continue;
       if (leaf->value == nullptr) reject(*leaf, "the key " + quoted(leaf->tag) + " is empty");
-      // The library carries such a delete on the key, and the default VRF's instance is called so.
-      if (list.deleted_by_key && (is_deleted(entry) || is_deleted(*leaf)) &&
-          same_text(leaf->value, schema::default_instance_name)) {
-        reject(*leaf, "the delete of a VRF named " + quoted(leaf->value) + " would delete the default VRF's instance");
+      // The key names the VRF's IETF instance, and the default VRF's instance is called so.
+      if (list.deleted_by_key && same_text(leaf->value, schema::default_instance_name)) {
+        reject(*leaf, "a VRF named " + quoted(leaf->value) + " would be taken for the default VRF's instance");
       }
     }
   }

@@ -154,11 +154,13 @@ bool OutputTree::add(const Write& write, std::span<const Level> hierarchy, bool 
   return true;
 }
 
-// The delete of an outgoing interface names its next-hop entry with an empty key, but the leaf's value is that key.
+// The delete of a node that spans the families is one of each family's routes, of which one may be missing. The
+// delete of an outgoing interface names its next-hop entry with an empty key, but the leaf's value is that key.
 void OutputTree::mark_deleted(OutputNode& node, const Node& source) {
-  node.operation = requested_operation(source);
-  has_operations_ = true;
   const schema::Node* const source_schema = schema_of(source);
+  const bool spans = source_schema != nullptr && source_schema->spans_families;
+  node.operation = spans ? Operation::remove : requested_operation(source);
+  has_operations_ = true;
   if (source_schema != nullptr && source_schema->handler == schema::Handler::outgoing_interface &&
       source.value != nullptr && node.schema->key_count == 1 && first_value(node.chains[0]) == nullptr) {
     leaf_for(node, 0, source.value);

@@ -20,11 +20,6 @@ const schema::Model& ietf_model_of(const schema::Node& family) {
   return family.namespace_uri == schema::ipv4_model().namespace_uri ? schema::ipv4_model() : schema::ipv6_model();
 }
 
-// A childless deleted node of these stands for all routes of an instance, and the library expands it.
-bool stands_for_routes(const schema::Node& schema) {
-  return std::ranges::count(schema::static_routes_of(schema::ipv4_model()).stand_ins, schema.tag) != 0;
-}
-
 bool is_key(const schema::Node& list, const Node& child) {
   const schema::Node* const schema = schema_of(child);
   return schema != nullptr && schema >= list.children.data() && schema < list.children.data() + list.key_count;
@@ -116,7 +111,8 @@ void Translation::carry_deletes_on_keys(Node& node) {
 void Translation::walk_routing(const Node& node) {
   const schema::Node& schema = *schema_of(node);
   if (&schema == &schema::instance_list()) begin_instance(node);
-  if (is_edit() && is_deleted(node) && stands_for_routes(schema)) return hand_over_to_both(childless(node));
+  // The library expands such a delete, when childless, into all the instance's routes.
+  if (is_edit() && is_deleted(node) && schema.spans_families) return hand_over_to_both(childless(node));
   if (schema::is_augmented(schema)) return walk_static_routes(node);
   for (const Node& child : children_of(node)) {
     const schema::Node* const known = schema_of(child);

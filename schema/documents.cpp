@@ -20,18 +20,25 @@ Node identity(std::string tag) {
   return node;
 }
 
-// Static routes have one protocol entry, whose type and name are both "static". Its name may be any in input.
+Node spanning_families(Node node) {
+  node.spans_families = true;
+  return node;
+}
+
+// Static routes have one protocol entry, whose type and name are both "static".
 Node static_protocol(const Node& routes) {
-  Node protocol = list("routing-protocol", {"type", "name"}, {routes});
+  Node protocol = spanning_families(list("routing-protocol", {"type", "name"}, {routes}));
   protocol.children[0] = identity("type");
   for (Node& key : std::span(protocol.children).first(protocol.key_count)) key.fixed_value = "static";
   return protocol;
 }
 
 Node routing() {
-  const Node routes = container("static-routes", {static_routes(ipv4_model()), static_routes(ipv6_model())});
-  const Node protocols = container("routing-protocols", {static_protocol(routes)});
-  return container("routing", {list("routing-instance", {"name"}, {identity("type"), protocols})});
+  const Node routes = spanning_families(
+      container("static-routes", {static_routes(ipv4_model()), static_routes(ipv6_model())}));
+  const Node protocols = spanning_families(container("routing-protocols", {static_protocol(routes)}));
+  return container("routing",
+                   {spanning_families(list("routing-instance", {"name"}, {identity("type"), protocols}))});
 }
 
 }  // namespace

@@ -27,9 +27,10 @@ struct Node {
 
   // What a host needs to know beyond the shape.
   bool identity = false;        // The leaf's value is an identity, named in the namespace of its prefix.
-  std::string fixed_value{};    // A key that the library never writes: it has this one value.
+  std::string fixed_value{};    // A key that the library never writes: it has this one value, or the entry is another.
   bool one_next_hop = false;    // Stands for an IETF route's one next hop, so that an IETF merge replaces it whole.
   bool deleted_by_key = false;  // The library carries the delete of an entry on its key.
+  bool spans_families = false;  // Holds both families' routes, which need not both be there.
 
   std::string name{};  // Computed: see names.h.
 };

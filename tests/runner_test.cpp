@@ -217,8 +217,8 @@ TEST(Runner, InstancesAndTheNodesOfOtherPlugins) {
   const std::string routes = "static-routes{ipv4{route{destination-prefix=A/8}}}";
   const std::string written = "vrf-prefix{prefix=A prefix-length=8}";
   expect_translations({
-      {"a prefixed type, the name last, and a protocol of any name",
-       "routing{-ribs routing-instance{routing-protocols{routing-protocol{type=p:static name=st0 " + routes +
+      {"a prefixed type, and the name last",
+       "routing{-ribs routing-instance{routing-protocols{routing-protocol{type=p:static name=static " + routes +
            "}} *name=red description=x type=p:vrf-routing-instance name=blue}}",
        native_routes(written)},
       {"an instance does not inherit the type of the one before",
@@ -237,7 +237,7 @@ TEST(Runner, InstancesAndTheNodesOfOtherPlugins) {
        native_routes(written)},
       {"an unknown type", "routing{" + instance(in_other, routes) + "}", "router-static",
        R"("main" is not translated: its type is "bridge-instance")"},
-      {"a family of no known module", in_blue("*ipv4{*route}"), "router-static", "\"ipv4\" is passed over"},
+      {"a node of another module", in_blue("*color{route}"), "router-static", "\"color\" is passed over"},
   });
 }
 
@@ -264,7 +264,8 @@ TEST(Runner, TheWarningOfAnInstanceOfNoType) {
 
 TEST(Runner, Deletes) {
   const std::string keys = "prefix=A prefix-length=8";
-  const std::string both = "address-family{vrfipv4{vrf-unicast{-vrf-prefixes}} vrfipv6{vrf-unicast{-vrf-prefixes}}}";
+  // Such a delete is a remove of each family's routes, since one of them may have none.
+  const std::string both = "address-family{vrfipv4{vrf-unicast{~vrf-prefixes}} vrfipv6{vrf-unicast{~vrf-prefixes}}}";
   const std::string all_of_blue = "router-static{vrfs{vrf{vrf-name=blue " + both + "}}}";
   const std::string all_of_default = "router-static{default-vrf{" + both + "}}";
   const std::string protocols = "routing-protocols{-routing-protocol{type=static name=static}}";
@@ -398,6 +399,8 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
        "7", never + R"(: "ipv4" is not in "static-routes")"},
       {replace_all(in_blue("ipv4{" + route + "}"), "routing-protocols", "*routing-protocols"), "10", never},
       {replace_all(in_blue("ipv4{" + route + "}"), "type=static", "type=ospf"), "10", never},
+      {replace_all(in_blue("ipv4{" + route + "}"), "name=static", "name=st0"), "10", never},
+      {in_blue("*ipv4{route}"), "10", R"("ipv4" is never translated: its namespace is "urn:example:other")"},
       {native_routes("vrf-prefix{" + keys + "metric=1}"), "12", R"("metric" is not in the native model)"},
       {in_route("next-hop=192.0.2.1"), "13", text},
       {in_blue("-ipv4=A/8"), "10", text},
@@ -414,8 +417,11 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {native_routes("vrf-prefix{-prefix prefix-length=8}"), "10", R"(the key "prefix" is empty)"},
       {"router-static{vrfs{vrf{-vrf-name}}}", "4", R"(the key "vrf-name" is empty)"},
       {"router-static{vrfs{-vrf}}", "3", R"("vrf" has no "vrf-name")"},
-      {"router-static{vrfs{-vrf{vrf-name=default}}}", "4", "would delete the default VRF's instance"},
-      {"router-static{vrfs{vrf{-vrf-name=default}}}", "4", "would delete the default VRF's instance"},
+      {"router-static{vrfs{-vrf{vrf-name=default}}}", "4", "would be taken for the default VRF's instance"},
+      {"router-static{vrfs{vrf{-vrf-name=default}}}", "4", "would be taken for the default VRF's instance"},
+      {"router-static{vrfs{vrf{vrf-name=default}}}", "4", "would be taken for the default VRF's instance"},
+      {"routing{routing-instance{name=default type=vrf-routing-instance}}", "2",
+       "would be taken for the default VRF's"},
       {"routing{routing-instance{name=blue type=p:}}", "4", R"("type" is empty)"},
       {"routing{routing-instance{name=blue type=q:vrf-routing-instance}}", "4", R"(the prefix "q" is not declared)"},
       {"routing{" + instance("type=p:vrf-routing-instance", "static-routes{ipv4}") + "}", "2", "has no name"},
@@ -468,7 +474,6 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
       {in_route("next-hop{-next-hop-address=1 next-hop-address=2}"), "15", twice},
       {"router-static{vrfs{-vrf{vrf-name=blue} vrf{vrf-name=blue}}}", "5", both},
       {"router-static{vrfs{vrf{vrf-name=blue -vrf-name=blue}}}", "5", both},
-      {"router-static{default-vrf vrfs{vrf{vrf-name=default}}}", "4", "/type would have more than one value"},
       {native_routes("vrf-prefix{prefix=A prefix-length=8 *prefix-length=9}"), "12", twice},
       {in_route("destination-prefix=B/8"), "13", twice},
       {"routing{routing-instance{name=blue name=red}}", "4", twice},
