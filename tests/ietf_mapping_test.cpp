@@ -152,7 +152,9 @@ TEST(IetfMapping, AnInstanceOfAnotherTypeWritesNothing) {
   expect_writes({{"edit", ipv4, edit, in_other, "ipv4{" + route + "}", {}},
                  {"delete", ipv6, edit, in_other, "ipv6{-route{destination-prefix=P/8}}", {}},
                  {"delete of all", ipv4, edit, in_other, "-ipv4", {}},
-                 {"read", ipv6, read, in_other, "ipv6{" + route + "}", {}}});
+                 {"read", ipv6, read, in_other, "ipv6{" + route + "}", {}},
+                 {"a VRF's type and more", ipv4, edit, "name=main type=vrf-routing-instances", "ipv4{" + route + "}", {}},
+                 {"the start of the default's type", ipv6, read, "name=main type=default", "ipv6{" + route + "}", {}}});
 }
 
 TEST(IetfMapping, ThePrefixIsSplitLeniently) {
