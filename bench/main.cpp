@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 
 #include "bench/floor.h"
 #include "bench/routes.h"
@@ -63,10 +66,22 @@ struct Contender {
   }
 };
 
+bool a_benchmark_failed = false;
+
+// Ends a benchmark with an error, and the program with 1.
+void fail(benchmark::State& state, const std::string& message) {
+  a_benchmark_failed = true;
+  state.SkipWithError(message.c_str());
+}
+
 void compare(benchmark::State& state, Contender subject, Contender baseline) {
-  while (state.KeepRunning()) {
-    subject.take_turn();
-    baseline.take_turn();
+  try {
+    while (state.KeepRunning()) {
+      subject.take_turn();
+      baseline.take_turn();
+    }
+  } catch (const std::exception& failure) {  // Uncaught, it would end the program before any file is removed.
+    return fail(state, failure.what());
   }
   const double ratio = subject.report(state) / baseline.report(state);
   state.counters["ratio"] = ratio;
@@ -89,23 +104,44 @@ void million_against_ten_thousand(benchmark::State& state, Side side) {
           {"among_10k_ns", 1e9 / many_routes, repeat_few});
 }
 
+// A file in the temporary directory, removed however the benchmark ends.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::string& name)
+      : path_(std::filesystem::temp_directory_path() / ("ymap-bench-" + std::to_string(getpid()) + "-" + name)) {}
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+
+  [[nodiscard]] const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 // Runs a program on a file under GNU time, and returns its peak memory in MB.
 double run_program(const std::string& program, const std::string& file) {
-  const std::string report = file + ".peak";
-  const std::string command = "/usr/bin/time -f %M -o '" + report + "' " + program + " '" + file + "' >/dev/null";
+  const TemporaryFile report("peak");
+  const std::string command =
+      "/usr/bin/time -f %M -o '" + report.path() + "' " + program + " '" + file + "' >/dev/null";
   if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
   double kibibytes = 0;
-  std::ifstream(report) >> kibibytes;
-  std::filesystem::remove(report);
+  std::ifstream(report.path()) >> kibibytes;
   return kibibytes * 1024 / 1e6;
 }
 
 void runner_against_xmllint(benchmark::State& state, Side side) {
-  const std::string file = std::filesystem::temp_directory_path() / ("ymap-bench-" + std::to_string(getpid()) + ".xml");
-  if (std::ofstream stream(file); stream) write_routes(stream, side, document_routes);
-  compare(state, {"runner_ms", 1e3, [&] { state.counters["peak_MB"] = run_program("'" IPSTATIC_RUNNER "'", file); }},
-          {"xmllint_ms", 1e3, [&] { run_program("xmllint --noout", file); }});
-  std::filesystem::remove(file);
+  const TemporaryFile file("routes.xml");
+  std::ofstream stream(file.path());
+  write_routes(stream, side, document_routes);
+  stream.close();
+  if (!stream) return fail(state, "could not write " + file.path());
+  compare(state,
+          {"runner_ms", 1e3, [&] { state.counters["peak_MB"] = run_program("'" IPSTATIC_RUNNER "'", file.path()); }},
+          {"xmllint_ms", 1e3, [&] { run_program("xmllint --noout", file.path()); }});
 }
 
 BENCHMARK_CAPTURE(route_against_floor, native_to_ietf, Side::native)->UseRealTime();
@@ -118,4 +154,12 @@ BENCHMARK_CAPTURE(runner_against_xmllint, ietf_to_native, Side::ietf)->UseRealTi
 }  // namespace
 }  // namespace ipstatic::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  std::cerr << "The library timed below is a " IPSTATIC_BUILD_TYPE
+               " build. A warning of a DEBUG build is about the system's benchmark library.\n";
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return ipstatic::bench::a_benchmark_failed ? 1 : 0;
+}

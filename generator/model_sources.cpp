@@ -116,7 +116,7 @@ std::string data_field(const schema::Tree& tree) {
 std::string stand_ins_field(const schema::Tree& tree) {
   std::string tags;
   for (const std::string& tag : tree.stand_ins) tags += (tags.empty() ? "" : ", ") + quoted(tag);
-  return field("stand_ins", "{" + tags + "}");
+  return field("stand_ins", "{" + tags + "}") + field("any_tag_stands_in", tree.any_tag_stands_in ? "true" : "false");
 }
 
 // The template that a replaceable definition hands itself to.

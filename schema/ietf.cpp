@@ -1,5 +1,6 @@
 // The two IETF models. Order matters: it fixes the level letters, and so the exported names.
 #include <algorithm>
+#include <utility>
 
 #include "schema/names.h"
 #include "schema/schema.h"
@@ -30,9 +31,14 @@ Tree static_routes(const std::string& family) {
   return {static_routes_path, Data::configuration, top, tags_without_prefix(static_routes_path)};
 }
 
-Tree route_state() { return {"route", Data::state, leaf("destination-prefix")}; }
-Tree next_hop_state() { return {"simple-next-hop", Data::state, leaf("next-hop-address")}; }
-Tree destination_state() { return {"destination-address", Data::state, leaf("address")}; }
+// A tree that any deleted node stands for, whatever its tag.
+Tree taken_whole_by_any_delete(std::string augmented, Data data, Node top) {
+  return {std::move(augmented), data, std::move(top), {}, true};
+}
+
+Tree route_state() { return taken_whole_by_any_delete("route", Data::state, leaf("destination-prefix")); }
+Tree next_hop_state() { return taken_whole_by_any_delete("simple-next-hop", Data::state, leaf("next-hop-address")); }
+Tree destination_state() { return taken_whole_by_any_delete("destination-address", Data::state, leaf("address")); }
 
 Node router_advertisements(const Node& prefix) {
   return container("ipv6-router-advertisements",
@@ -48,7 +54,8 @@ std::vector<std::string> advertised_leaves() {
 
 Tree advertisement_state() {
   const Node prefix = list("prefix", {"prefix-spec"}, leaves(advertised_leaves()));
-  return {"/if:interfaces-state/if:interface/ip:ipv6", Data::state, router_advertisements(prefix)};
+  return taken_whole_by_any_delete("/if:interfaces-state/if:interface/ip:ipv6", Data::state,
+                                   router_advertisements(prefix));
 }
 
 Tree advertisement_configuration() {
@@ -56,7 +63,8 @@ Tree advertisement_configuration() {
       list("prefix", {"prefix-spec"},
            leaves_of_case("no-advertise", {"no-advertise"}) + leaves_of_case("advertise", advertised_leaves()));
   prefix.expands_despite_leaves = true;
-  return {"/if:interfaces/if:interface/ip:ipv6", Data::configuration, router_advertisements(prefix)};
+  return taken_whole_by_any_delete("/if:interfaces/if:interface/ip:ipv6", Data::configuration,
+                                   router_advertisements(prefix));
 }
 
 Model ietf_model(const std::string& module, const std::vector<Tree>& trees) {

@@ -45,8 +45,9 @@ struct Tree {
   Data data;
   Node top;
 
-  // If any are given, only a deleted node with one of these tags, or with its own, stands for the whole tree.
+  // The deleted nodes of other modules that stand for the whole tree, beside its own: those with these tags, or any.
   std::vector<std::string> stand_ins{};
+  bool any_tag_stands_in = false;
 
   std::string name{};  // Computed: see names.h.
 };

@@ -101,6 +101,20 @@ class HostRecord : ScopeGuard {
   yfw_itree_record record_{};
 };
 
+// Which children of an entry a step of its walk has met.
+struct Seen {
+  bool key = false;
+  bool other = false;
+
+  [[nodiscard]] bool key_alone() const { return key && !other; }
+  [[nodiscard]] Seen operator|(const Seen& more) const { return {key || more.key, other || more.other}; }
+};
+
+// An entry is walked in up to three passes:
+// - the first: the key rules, the handler, then the children, or the nodes of a record that the host left;
+// - the key-only pass, after the children of a read or deleted entry that named its key and nothing else, unless a read
+//   asks for the bare key: it expands the other children as if they had been named;
+// - the childless pass, for an entry without children that stands for them: it expands them all, even after a failure.
 template <typename Children>
 class EntryWalk {
  public:
@@ -127,6 +141,10 @@ class EntryWalk {
  private:
   [[nodiscard]] bool ok() const { return result_ == YMAP_OK; }
   [[nodiscard]] bool is_configuration() const { return list_.data == Data::configuration; }
+  [[nodiscard]] bool is_first_read() const { return is_read(ctx_) && !in_second_pass(ctx_); }
+
+  // The entry is deleted, and no walk around it has set the pass marker, so this walk may.
+  [[nodiscard]] bool is_unmarked_delete() const { return is_deleted(entry_) && marker_.is_free(); }
   [[nodiscard]] const Child<Leaf>& key() const { return std::get<0>(list_.children); }
   [[nodiscard]] auto other_children() const {
     return std::apply([](const auto& /*key*/, const auto&... others) { return std::tie(others...); }, list_.children);
@@ -162,10 +180,10 @@ class EntryWalk {
   // Finds out, before the handler runs, whether a read asks for the bare key or a delete names nothing but the key.
   void scan_keys() {
     if (children_.empty()) return;
-    if (!(is_read(ctx_) && !in_second_pass(ctx_)) && !(is_deleted(entry_) && marker_.is_free())) return;
+    if (!is_first_read() && !is_unmarked_delete()) return;
     for (Node& child : children_) {
       if (child.tag != nullptr) scan_child(child);
-      if (bare_key_read_ || non_key_seen_) return;
+      if (bare_key_read_ || scanned_.other) return;
     }
   }
 
@@ -176,16 +194,16 @@ class EntryWalk {
       bare_key_read_ = true;
     } else if (is_deleted(entry_)) {
       if (is_key) mark_as_key(child);
-      (is_key ? key_seen_ : non_key_seen_) = true;
+      (is_key ? scanned_.key : scanned_.other) = true;
     }
   }
 
   void run_handler() {
     const std::uint16_t depth = yfw_map_util_itree_stack_size(ctx_);
-    const bool key_only_delete = key_seen_ && !non_key_seen_ && is_deleted(entry_) && marker_.is_free();
+    const bool key_only_delete = scanned_.key_alone() && is_unmarked_delete();
     if (key_only_delete) {
       marker_.set(YFW_PASS_KEY_ONLY_DELETE);
-    } else if (children_.empty() && is_deleted(entry_) && marker_.is_free() && in_second_pass(ctx_)) {
+    } else if (children_.empty() && is_unmarked_delete() && in_second_pass(ctx_)) {
       marker_.set(YFW_PASS_EXPANDING_DELETE);  // It stays until the entry's second pass is over.
     }
     handler_was_marked_ = marker_.is_owned();
@@ -208,7 +226,7 @@ class EntryWalk {
   // `node` is the entry, or a record's node in its place.
   void walk_contents(Node& node, std::span<Node> children, bool childless) {
     if (ok()) result_ = walk_children(ctx_, list_.self, children, [this](Node& child) { return walk_child(child); });
-    if (ok() && key_seen_ && !non_key_seen_ && !bare_key_read_ && (is_read(ctx_) || is_deleted(entry_))) {
+    if (ok() && (scanned_ | walked_).key_alone() && !bare_key_read_ && (is_read(ctx_) || is_deleted(entry_))) {
       run_key_only_pass(node);
     }
     if (childless && stands_for_its_children(list_.data, ctx_, entry_)) run_childless_pass();
@@ -217,7 +235,7 @@ class EntryWalk {
   kerrno walk_child(Node& child) {
     return dispatch_child(list_, ctx_, child, output_, [&](const auto& known) {
       if (known.tag == key().tag) return walk_key(child);  // The same row of the table, so the same address.
-      if (!list_.expands_despite_leaves) non_key_seen_ = true;
+      if (!list_.expands_despite_leaves) walked_.other = true;
       return walk(known.walker, ctx_, &child, output_);
     });
   }
@@ -232,7 +250,7 @@ class EntryWalk {
       return refuse(ctx_, YMAP_KEY_DELETED);
     }
     const kerrno result = walk(key().walker, ctx_, &leaf, output_);
-    if (has_flag(leaf, YFW_NODE_KEY_HAS_VALUE)) key_seen_ = true;
+    if (has_flag(leaf, YFW_NODE_KEY_HAS_VALUE)) walked_.key = true;
     mark_as_key(leaf);
     return result;
   }
@@ -267,9 +285,10 @@ class EntryWalk {
   HostRecord record_;
   kerrno result_ = YMAP_OK;
 
-  // What the walk has seen so far. It carries over from one node of a record to the next.
-  bool key_seen_ = false;
-  bool non_key_seen_ = false;
+  // The scan of a deleted entry, before the handler, counts any key; the walk of the children only one with a value.
+  // Both carry over from one node of a record to the next.
+  Seen scanned_;
+  Seen walked_;
   bool bare_key_read_ = false;
   bool handler_was_marked_ = false;
 };

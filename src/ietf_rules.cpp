@@ -24,11 +24,14 @@ const char* look_up(yfw_map_ctx* ctx, const char* leaf, const char* fallback) {
   return value;
 }
 
+// The two known types differ in their first letter, so that letter settles all but one compare.
+bool is_type(const char* type, const char* known) { return type[0] == known[0] && std::strcmp(type, known) == 0; }
+
 InstanceType look_up_type(yfw_map_ctx* ctx) {
   const char* const type = look_up(ctx, "type", nullptr);
   if (type == nullptr) return InstanceType::none;
-  if (std::strcmp(type, YMAP_VRF_INSTANCE_TYPE) == 0) return InstanceType::vrf;
-  return std::strcmp(type, YMAP_DEFAULT_INSTANCE_TYPE) == 0 ? InstanceType::default_vrf : InstanceType::other;
+  if (is_type(type, YMAP_VRF_INSTANCE_TYPE)) return InstanceType::vrf;
+  return is_type(type, YMAP_DEFAULT_INSTANCE_TYPE) ? InstanceType::default_vrf : InstanceType::other;
 }
 
 struct Instance {
@@ -130,22 +133,25 @@ kerrno write_prefix_for_edit(const Writer& write, const Family& family, const In
 
 // ---- Candidate tables ----
 
-void enable_below(std::span<xpath_list_type_t> candidates, std::string_view root) {
+// A length fixed as this compiles lets the compiler lay the compare out in line. It reads within the path's buffer.
+template <std::size_t Size>
+void enable_below(std::span<xpath_list_type_t> candidates, const char (&root)[Size]) {
+  static_assert(Size <= sizeof(xpath_list_type_t::path));
   for (xpath_list_type_t& candidate : candidates) {
-    if (std::memcmp(candidate.path.c_str(), root.data(), root.size()) == 0) candidate.enable = 1;
+    if (std::memcmp(candidate.path, root, Size - 1) == 0) candidate.enable = 1;
   }
 }
 
 void enable_for_type(const yfw_map_ctx* ctx, InstanceType type, std::span<xpath_list_type_t> candidates,
-                     xpath_list_type_t& default_vrf_candidate) {
+                     std::size_t default_vrf_index) {
   switch (type) {
     case InstanceType::default_vrf:
-      return enable_below(candidates, scopes.in_default_vrf.c_str());
+      return enable_below(candidates, default_vrf_root);
     case InstanceType::vrf:
-      return enable_below(candidates, "/router-static/vrfs");
+      return enable_below(candidates, vrf_list_root);
     case InstanceType::none:
       if (is_read(ctx)) return enable_below(candidates, "");
-      default_vrf_candidate.enable = 1;
+      if (default_vrf_index < candidates.size()) candidates[default_vrf_index].enable = 1;
       return;
     case InstanceType::other:
       return;  // The hooks write no keys for such an instance, so an entry would be a keyless route or delete.
@@ -165,7 +171,7 @@ class Candidates {
     kerrno result = YMAP_OK;
     for (const xpath_list_type_t& candidate : std::span(records_).first<count>()) {
       if (candidate.enable != 1) continue;
-      const Writer write{ctx_, output, candidate.namespace_uri.c_str()};
+      const Writer write{ctx_, output, candidate.namespace_uri};
       const char* const value = valued != nullptr ? candidate.get_value(valued) : nullptr;
       result = first_failure({result, write(candidate.path, value, source, {flags.names_entry, candidate.flag})});
     }
@@ -229,7 +235,7 @@ kerrno enable_candidates(yfw_map_ctx* ctx, std::int32_t count, xpath_list_type_t
   const InstanceType type = look_up_type(ctx);
   if (candidates != nullptr) {
     enable_for_type(ctx, type, {candidates, static_cast<std::size_t>(std::max(count, 0))},
-                    candidates[order == Order::default_vrf_first ? 0 : 1]);
+                    order == Order::default_vrf_first ? 0 : 1);
   }
   return leave(ctx, self, YMAP_OK);
 }

@@ -2,28 +2,19 @@
 // in the Family record of each one's _man file.
 #pragma once
 
+#include <algorithm>
 #include <array>
-#include <cstdint>
+#include <cstddef>
 
+#include "ipstatic/route_conditions.h"
 #include "namespaces.h"
 #include "native_paths.h"
 #include "writes.h"
 
-// One candidate native path for an IETF node.
-struct xpath_list_type_t {
-  ipstatic::Path path;
-  ipstatic::FixedText<70> namespace_uri;
-  const char* (*get_value)(const ipstatic::Node* node);
-  std::int32_t enable;  // Set to 1 by a route condition, on a handler's working copy.
-  std::int32_t flag;    // The third add flag of the write.
-  ipstatic::FixedText<8> text;
-};
-
 namespace ipstatic::ietf {
 
-// Enables those of the first `count` candidates that apply to the current routing instance. Only the route
-// handlers look at its result.
-using RouteCondition = kerrno(yfw_map_ctx* ctx, std::int32_t count, xpath_list_type_t* candidates);
+// Only the route handlers look at its result.
+using RouteCondition = ymap_route_condition;
 
 enum class Order { vrf_first, default_vrf_first };
 
@@ -48,14 +39,27 @@ struct NativeRoute {
 
 const char* value_of(const Node* node);
 
-constexpr xpath_list_type_t candidate(const Path& path) { return {path, native_namespace, value_of, 0, 0, "NULL"}; }
+template <std::size_t Size>
+constexpr void copy_text(char (&buffer)[Size], std::string_view text) {
+  std::ranges::copy(text, buffer);  // Beyond the buffer's end, a constant does not compile.
+}
+
+constexpr xpath_list_type_t record(const char* path, const char* namespace_uri, const char* text) {
+  xpath_list_type_t record{};
+  copy_text(record.path, path);
+  copy_text(record.namespace_uri, namespace_uri);
+  record.get_value = value_of;
+  copy_text(record.text, text);
+  return record;
+}
+
+constexpr xpath_list_type_t candidate(const Path& path) { return record(path.c_str(), native_namespace, "NULL"); }
 
 constexpr CandidateTable candidate_table(const ScopedPath& path, Order order, RouteCondition* condition,
                                          const char* end_text = "None") {
   const bool vrf_first = order == Order::vrf_first;
   return {{candidate(vrf_first ? path.in_vrf : path.in_default_vrf),
-           candidate(vrf_first ? path.in_default_vrf : path.in_vrf),
-           {"NULL", "NULL", value_of, 0, 0, end_text}},
+           candidate(vrf_first ? path.in_default_vrf : path.in_vrf), record("NULL", "NULL", end_text)},
           order,
           condition};
 }
@@ -99,11 +103,3 @@ kerrno map_outgoing_interface(yfw_map_ctx* ctx, const Node* node, Node* output, 
                               const Family& family);
 
 }  // namespace ipstatic::ietf
-
-extern "C" {
-#pragma GCC visibility push(default)
-ipstatic::ietf::RouteCondition yfw_map_ipv4_route_condition, yfw_map_ipv4_next_hop_condition,
-    yfw_map_ipv4_outgoing_interface_condition, yfw_map_ipv6_route_condition, yfw_map_ipv6_next_hop_condition,
-    yfw_map_ipv6_outgoing_interface_condition;
-#pragma GCC visibility pop
-}

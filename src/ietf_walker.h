@@ -20,7 +20,8 @@ struct EntryPoint {
   Children& children;  // The one node that it accepts.
   Strangers strangers;
   Data data;
-  std::initializer_list<const char*> stand_ins;  // The other tags whose delete it expands; none means all.
+  std::initializer_list<const char*> stand_ins;  // The tags of other modules whose delete it expands,
+  bool any_tag_stands_in;                        // unless any tag's does.
 };
 
 using ContainerSlots = ParentSlots;
@@ -37,7 +38,7 @@ struct Container {
 // Expanding the delete of just any node would let a deleted "ipv6" take every IPv4 route with it.
 template <typename Children>
 bool is_stand_in(const EntryPoint<Children>& entry_point, std::string_view tag) {
-  return std::empty(entry_point.stand_ins) || std::ranges::count(entry_point.stand_ins, tag) != 0;
+  return entry_point.any_tag_stands_in || std::ranges::count(entry_point.stand_ins, tag) != 0;
 }
 
 // Not only the accepted node is expanded here: a host may rely on it for a bare "static-routes". The accepted one has

@@ -51,9 +51,13 @@ struct Writer {
   Node* output;
   const char* namespace_uri;
 
+  kerrno operator()(const char* path, const char* value, const Node* source, AddFlags flags = {}) const {
+    return yfw_map_datatree_add_path_flagged(ctx, output, path, namespace_uri, value, source, 0, flags.names_entry,
+                                             flags.in_route);
+  }
+
   kerrno operator()(const Path& path, const char* value, const Node* source, AddFlags flags = {}) const {
-    return yfw_map_datatree_add_path_flagged(ctx, output, path.c_str(), namespace_uri, value, source, 0,
-                                             flags.names_entry, flags.in_route);
+    return (*this)(path.c_str(), value, source, flags);
   }
 };
 

@@ -1,4 +1,5 @@
 // What IETF routes become. A write reads "PATH VALUE SOURCE FLAGS".
+#include "ipstatic/route_conditions.h"
 #include "tests/library.h"
 
 namespace ipstatic::test {
@@ -136,6 +137,13 @@ TEST(IetfMapping, Reads) {
            "ipv4{route{destination-prefix destination-prefix=P/8}}",
            {"DEFAULT4 - - 0 1 0", "DEFAULT4/prefix - - 0 0 0", "DEFAULT4/prefix-length - - 0 0 0",
             "DEFAULT4/prefix P - 0 0 0", "DEFAULT4/prefix-length 8 - 0 0 0"}},
+          {"a delete in a read is only read",
+           ipv6,
+           read,
+           in_default,
+           "ipv6{route{destination-prefix=P/8 -next-hop{-outgoing-interface=eth0}}}",
+           {"DEFAULT6 - - 0 1 0", "DEFAULT6/prefix P - 0 0 0", "DEFAULT6/prefix-length 8 - 0 0 0",
+            "DEFAULT6/vrf-route - - 0 0 0", "DEFAULT6/INTERFACE - - 0 0 0"}},
           {"a bare node of another module asks for all routes",
            ipv6,
            read,
@@ -149,10 +157,31 @@ TEST(IetfMapping, Reads) {
 
 // Anything written here would be a route or a delete without keys, in the default VRF.
 TEST(IetfMapping, AnInstanceOfAnotherTypeWritesNothing) {
-  expect_writes({{"edit", ipv4, edit, in_other, "ipv4{" + route + "}", {}},
-                 {"delete", ipv6, edit, in_other, "ipv6{-route{destination-prefix=P/8}}", {}},
-                 {"delete of all", ipv4, edit, in_other, "-ipv4", {}},
-                 {"read", ipv6, read, in_other, "ipv6{" + route + "}", {}}});
+  expect_writes(
+      {{"edit", ipv4, edit, in_other, "ipv4{" + route + "}", {}},
+       {"delete", ipv6, edit, in_other, "ipv6{-route{destination-prefix=P/8}}", {}},
+       {"delete of all", ipv4, edit, in_other, "-ipv4", {}},
+       {"read", ipv6, read, in_other, "ipv6{" + route + "}", {}},
+       {"a VRF's type and more", ipv4, edit, "name=main type=vrf-routing-instances", "ipv4{" + route + "}", {}},
+       {"the start of the default's type", ipv6, read, "name=main type=default", "ipv6{" + route + "}", {}}});
+}
+
+// In an edit without a type, a condition enables its default-VRF candidate by position, if it was given that many.
+TEST(IetfMapping, AConditionTouchesOnlyTheCandidatesItIsGiven) {
+  struct Given {
+    const char* condition;
+    std::int32_t count;
+    std::array<std::int32_t, 2> enabled;
+  };
+  for (const Given& each :
+       {Given{"yfw_map_ipv4_route_condition", 1, {1, 0}}, Given{"yfw_map_ipv4_route_condition", 0, {0, 0}},
+        Given{"yfw_map_ipv6_next_hop_condition", 2, {0, 1}}, Given{"yfw_map_ipv6_next_hop_condition", 1, {0, 0}}}) {
+    Recorder host(edit, in_untyped);
+    std::array<xpath_list_type_t, 2> candidates{};
+    EXPECT_EQ(host.call(library().find<ymap_route_condition>(each.condition), each.count, candidates.data()), 0U);
+    EXPECT_EQ((std::array{candidates[0].enable, candidates[1].enable}), each.enabled)
+        << each.condition << " given " << each.count;
+  }
 }
 
 TEST(IetfMapping, ThePrefixIsSplitLeniently) {

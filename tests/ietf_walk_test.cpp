@@ -130,7 +130,7 @@ TEST(IetfWalk, ResultsErrorTagsAndMessages) {
       {ipv4, edit, "ipv4{route{!}}", 0xaaf29e00, "earlier", {no_array}},
       {ipv4, edit, "ipv4{route{" + key + " next-hop{!}}}", 0xaaf29e00, "earlier", {no_array}},
 
-      {ipv4, edit, "ipv4{route{" + key + " description=x other}}", 55, "earlier", {}},
+      {ipv4, edit, "ipv4{route{" + key + " next-hop{special-next-hop=blackhole} other}}", 55, "earlier", {}},
       {ipv6, edit, "ipv6{route{" + key + " next-hop{special-next-hop=blackhole}}}", 55, "earlier", {}},
 
       {advertisement_state, read_state, ra + "{link-mtu other}", 55, "earlier", {}},
@@ -357,8 +357,10 @@ TEST(IetfSecondPass, StateDataKeepsItsEditOperation) {
 }
 
 TEST(IetfRecords, TheirNodesAreWalkedInTheEntrysPlaceUntilOneFails) {
-  const Tree record("record{a{destination-prefix=A/1} b{destination-prefix=B/2 description} c{destination-prefix=C/3}}",
-                    ipv4_uri);
+  const Tree record(
+      "record{a{destination-prefix=A/1} b{destination-prefix=B/2 next-hop{special-next-hop}} "
+      "c{destination-prefix=C/3}}",
+      ipv4_uri);
   record.root().children[0].flags = 0;
   Recorder host(edit, in_default);
   host.leave_record(record.root(), [](yfw_map_ctx* ctx, Node* node, Node* /*output*/, int zero) -> kerrno {
@@ -368,10 +370,12 @@ TEST(IetfRecords, TheirNodesAreWalkedInTheEntrysPlaceUntilOneFails) {
   EXPECT_EQ(walk(host, ipv4, "ipv4{route{destination-prefix=P/8}}"), 55U);
   EXPECT_EQ(host.calls({"push", "pop", "current", "callback", "stack-pop"}),
             (Lines{"push ipv4 1", "push route 2", "current RT:STATIC/ipv4/route", "callback a 0", "pop a", "push b 2",
-                   "current RT:STATIC/ipv4/route", "callback b 0", "pop b", "stack-pop", "pop ipv4"}));
+                   "current RT:STATIC/ipv4/route", "callback b 0", "push next-hop 1", "pop next-hop", "pop b",
+                   "stack-pop", "pop ipv4"}));
   EXPECT_EQ(from(host.writes(), 2),
             (Lines{"DEFAULT4/prefix A destination-prefix 0 0 0", "DEFAULT4/prefix-length 1 destination-prefix 0 0 0",
-                   "DEFAULT4/prefix B destination-prefix 0 0 0", "DEFAULT4/prefix-length 2 destination-prefix 0 0 0"}));
+                   "DEFAULT4/prefix B destination-prefix 0 0 0", "DEFAULT4/prefix-length 2 destination-prefix 0 0 0",
+                   "DEFAULT4/vrf-route/vrf-next-hop-table - - 0 0 0"}));
 }
 
 TEST(IetfRecords, ACallbackSeesTheNodesOfADeletedEntryAsRemoved) {

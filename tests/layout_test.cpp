@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ipstatic/platform.h"
+#include "ipstatic/route_conditions.h"
 
 namespace {
 
@@ -43,6 +44,14 @@ static_assert(has_offsets({{offsetof(yfw_itree_record, nodes), 0},
                            {offsetof(yfw_itree_record, count), 8},
                            {offsetof(yfw_itree_record, callback), 16},
                            {sizeof(yfw_itree_record), 24}}));
+
+static_assert(has_offsets({{offsetof(xpath_list_type_t, path), 0},
+                           {offsetof(xpath_list_type_t, namespace_uri), 250},
+                           {offsetof(xpath_list_type_t, get_value), 320},
+                           {offsetof(xpath_list_type_t, enable), 328},
+                           {offsetof(xpath_list_type_t, flag), 332},
+                           {offsetof(xpath_list_type_t, text), 336},
+                           {sizeof(xpath_list_type_t), 344}}));
 
 static_assert(sizeof(yfw_operation) == 4);
 
