@@ -61,11 +61,6 @@ std::uint32_t edit_operation_of(Operation operation) {
   return edit_merge;
 }
 
-// Where a node's namespace must be its schema node's: on the way through ietf-routing, and at a module's top.
-bool namespace_counts(const schema::Node& known, bool below_module_top) {
-  return !below_module_top || !known.namespace_uri.empty();
-}
-
 }  // namespace
 
 const char* operation_name(Operation operation) {
@@ -171,30 +166,27 @@ class Document::Reader {
       }
     }
     builder_.open(tag, namespace_uri, edit_operation_of(info.given), info);
-    open_.push_back({info.schema, below_module_top(info.schema), text_.size(), declared_.size()});
+    const bool by_tag = open_.empty()
+                            ? info.schema != &schema::document(schema::Side::ietf)
+                            : open_.back().by_tag || info.schema == nullptr || !info.schema->namespace_uri.empty();
+    open_.push_back({info.schema, by_tag, text_.size(), declared_.size()});
   }
 
   // The schema node of a new element, by the library's rule.
   [[nodiscard]] const schema::Node* resolve(const char* tag, const char* namespace_uri) const {
+    const schema::Node* known = nullptr;
     if (open_.empty()) {
       for (const schema::Side side : {schema::Side::ietf, schema::Side::native}) {
-        const schema::Node& top = schema::document(side);
-        if (same_text(tag, top.tag.c_str()) && same_text(namespace_uri, top.namespace_uri.c_str())) return &top;
+        if (same_text(tag, schema::document(side).tag.c_str())) known = &schema::document(side);
       }
-      return nullptr;
+    } else if (open_.back().schema != nullptr) {
+      known = schema::find_child(*open_.back().schema, tag);
+      if (known != nullptr && open_.back().by_tag && known->namespace_uri.empty()) return known;
     }
-    const OpenElement& parent = open_.back();
-    const schema::Node* const known = parent.schema != nullptr ? schema::find_child(*parent.schema, tag) : nullptr;
-    if (known == nullptr || !namespace_counts(*known, parent.below_module_top)) return known;
+    if (known == nullptr) return nullptr;
     const std::string& module =
         known->namespace_uri.empty() ? schema::document(schema::Side::ietf).namespace_uri : known->namespace_uri;
     return same_text(namespace_uri, module.c_str()) ? known : nullptr;
-  }
-
-  [[nodiscard]] bool below_module_top(const schema::Node* schema) const {
-    if (schema == nullptr) return true;
-    if (open_.empty()) return schema != &schema::document(schema::Side::ietf);
-    return open_.back().below_module_top || !schema->namespace_uri.empty();
   }
 
   [[nodiscard]] Operation parse_operation(const std::string& name) const {
@@ -269,7 +261,7 @@ class Document::Reader {
   std::exception_ptr failure_;
   struct OpenElement {
     const schema::Node* schema;
-    bool below_module_top;   // Where the namespace no longer counts.
+    bool by_tag;             // Below the native root and a module's top, the namespace no longer counts.
     std::size_t text_start;  // Where its text begins in text_.
     std::size_t declared_start;
   };

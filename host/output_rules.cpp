@@ -56,7 +56,7 @@ class Checker {
       if (chain.empty()) continue;
       if (chain.front().schema->kind == Kind::leaf) check_values(chain);
       for (const OutputNode& child : chain) {
-        if (child.schema->kind == Kind::list && edit_) check_keys(child);
+        if (child.schema->kind == Kind::list) check_keys(child);
         if (child.schema->kind != Kind::leaf) check(child);
       }
     }
@@ -67,10 +67,11 @@ class Checker {
   std::vector<std::string> warnings;
 
  private:
-  // An entry without its keys is no entry. A delete of a whole list was made one of its container where it could be.
+  // An entry without its keys is no entry, though a read may select by some. A delete of a whole list was made one of
+  // its container where it could be.
   void check_keys(const OutputNode& entry) const {
     const auto key = std::ranges::find_if_not(entry.keys(), first_value);
-    if (key == entry.keys().end()) return;
+    if (key == entry.keys().end() || (!edit_ && entry.operation == Operation::merge)) return;
     const bool none = std::ranges::none_of(entry.keys(), first_value);
     if (none && entry.deleted()) {
       refuse(entry.line, entry, "would be a delete that names no entry: give the entry's keys");

@@ -437,6 +437,12 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
   });
 }
 
+// A read may select by some keys, but not delete without them.
+TEST(Runner, AReadWhoseOutputWouldBeInvalidIsRejected) {
+  expect_failure(run("--read -", to_xml(in_blue("ipv4{-route{destination-prefix=A}}"))), 2,
+                 {"standard input:11: ", "/vrf-prefix[prefix='A'] would lack a key"});
+}
+
 // The rules of the output.
 TEST(Runner, AnEditWhoseOutputWouldBeInvalidOrMeanSomethingElseIsRejected) {
   const std::string lacks = "would lack a key";
