@@ -34,11 +34,10 @@ Node static_protocol(const Node& routes) {
 }
 
 Node routing() {
-  const Node routes = spanning_families(
-      container("static-routes", {static_routes(ipv4_model()), static_routes(ipv6_model())}));
+  const Node routes =
+      spanning_families(container("static-routes", {static_routes(ipv4_model()), static_routes(ipv6_model())}));
   const Node protocols = spanning_families(container("routing-protocols", {static_protocol(routes)}));
-  return container("routing",
-                   {spanning_families(list("routing-instance", {"name"}, {identity("type"), protocols}))});
+  return container("routing", {spanning_families(list("routing-instance", {"name"}, {identity("type"), protocols}))});
 }
 
 }  // namespace
