@@ -260,6 +260,8 @@ TEST(Runner, TheWarningOfAnInstanceOfNoType) {
             "ymap-run: warning: standard input:2: the routing instance \"main\" has no type: its routes go "
             "to the default VRF\n");
   EXPECT_EQ(run("--read -", document).err, "");
+  EXPECT_EQ(run("-", to_xml("routing{" + instance("name=main", "static-routes") + instance(in_vrf, routes) + "}")).err,
+            "");
 }
 
 TEST(Runner, Deletes) {
