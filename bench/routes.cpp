@@ -121,7 +121,12 @@ void write_routes(std::ostream& file, Side side, unsigned count) {
   const auto instance = [&] {
     sink.leaf("name", "blue");
     sink.leaf("type", "vrf-routing-instance");
-    sink.within("routing-protocols/routing-protocol/static-routes", [&] { add_top(sink, side, count); });
+    const auto protocol = [&] {
+      sink.leaf("type", "static");
+      sink.leaf("name", "static");
+      sink.within("static-routes", [&] { add_top(sink, side, count); });
+    };
+    sink.within("routing-protocols/routing-protocol", protocol);
   };
   sink.within("routing/routing-instance", instance, schema::document(side).namespace_uri.c_str());
 }

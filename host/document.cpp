@@ -189,11 +189,9 @@ class Document::Reader {
     return same_text(namespace_uri, module.c_str()) ? known : nullptr;
   }
 
-  [[nodiscard]] Operation parse_operation(const std::string& name) const {
-    for (const auto& [operation, each] : operation_names) {
-      if (name == each) return operation;
-    }
-    reject("the operation " + quoted(name.c_str()) + " is not supported");
+  static Operation parse_operation(const std::string& name) {
+    const auto* const known = std::ranges::find(operation_names, name, &std::pair<Operation, const char*>::second);
+    return known != operation_names.end() ? known->first : Operation::unsupported;
   }
 
   void declare(std::span<const xmlChar*> declarations) {
@@ -203,7 +201,8 @@ class Document::Reader {
   }
 
   // "p:name" in the namespace declared for p, or "name" in the default one.
-  [[nodiscard]] std::string resolve_identity(std::string_view value) const {
+  // False if the prefix is not declared.
+  [[nodiscard]] bool resolve_identity(std::string_view value, std::string& resolved) const {
     const std::size_t colon = value.find(':');
     const std::string prefix(colon == std::string_view::npos ? "" : value.substr(0, colon));
     const std::string_view name = colon == std::string_view::npos ? value : value.substr(colon + 1);
@@ -211,9 +210,11 @@ class Document::Reader {
       return prefix.empty() ? each.prefix == nullptr : same_text(each.prefix, prefix.c_str());
     });
     const char* const module = declaration != declared_.rend() ? declaration->namespace_uri : nullptr;
-    if (module == nullptr && !prefix.empty()) reject("the prefix " + quoted(prefix.c_str()) + " is not declared");
-    if (same_text(module, schema::routing_namespace.data())) return std::string(name);
-    return std::string(module != nullptr ? module : "") + ":" + std::string(name);
+    if (module == nullptr && !prefix.empty()) return false;
+    resolved =
+        same_text(module, schema::routing_namespace.data()) ? "" : std::string(module != nullptr ? module : "") + ":";
+    resolved += name;
+    return true;
   }
 
   void add_text(std::string_view text) {
@@ -227,9 +228,16 @@ class Document::Reader {
     const OpenElement element = open_.back();
     open_.pop_back();
     std::string_view value = trim_end(std::string_view(text_).substr(element.text_start));
-    std::string identity;
-    if (element.schema != nullptr && element.schema->identity) value = identity = resolve_identity(value);
+    std::string resolved;
+    const bool is_identity = element.schema != nullptr && element.schema->identity;
+    const bool declared = !is_identity || resolve_identity(value, resolved);
+    if (is_identity && declared) value = resolved;
     Node& node = builder_.close(value.empty() ? std::nullopt : std::optional(value));
+    if (!declared) {
+      NodeInfo info = info_of(node);
+      info.undeclared_prefix = true;
+      set_info(node, info);
+    }
     if (element.schema != nullptr && element.schema->kind == schema::Kind::list && !has_fixed_keys(node))
       forget_schema(node);
     text_.resize(element.text_start);

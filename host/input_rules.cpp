@@ -1,7 +1,6 @@
 #include "host/input_rules.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "host/messages.h"
 #include "ipstatic/entry_points.h"
@@ -18,17 +17,18 @@ bool is_module_namespace(const Node& node) {
 // ietf-routing's own identities lose their prefix; those of other modules keep their namespace before a colon.
 bool is_empty_identity(const char* value) { return value == nullptr || std::string_view(value).ends_with(':'); }
 
+bool is_translated_type(const char* type) {
+  return same_text(type, YMAP_VRF_INSTANCE_TYPE) || same_text(type, YMAP_DEFAULT_INSTANCE_TYPE);
+}
+
 bool is_operation_on_subtree(Operation operation) {
   return operation == Operation::deleted || operation == Operation::remove || operation == Operation::replace;
 }
 
-std::span<const schema::Node> keys_of(const schema::Node& list) {
-  return std::span(list.children).first(list.key_count);
-}
-
 class InputChecker {
  public:
-  InputChecker(const Document& document, bool edit) : document_(document), edit_(edit) {}
+  InputChecker(const Document& document, Verdicts& verdicts)
+      : document_(document), verdicts_(verdicts), edit_(verdicts.edit()) {}
 
   void check() {
     const Node& root = document_.root();
@@ -45,8 +45,6 @@ class InputChecker {
     visit(root, {});
   }
 
-  std::vector<std::string> warnings;
-
  private:
   struct Context {
     const schema::Node* parent = nullptr;  // Null above the root and below an unknown node.
@@ -56,31 +54,37 @@ class InputChecker {
   };
 
   void visit(const Node& node, Context context) {
-    if (info_of(node).stray_operation) {
-      refuse_or_warn(line_of(node), R"(the attribute "operation" is not in NETCONF's namespace)");
-    }
     check_operation(node, context);
     const schema::Node* const schema = schema_of(node);
     if (schema == nullptr && !check_unknown(node, context)) return;
     if (schema != nullptr) {
       if (schema == &schema::instance_list()) begin_instance(node, context);
       check_known(node, *schema, context);
-      if (!schema->namespace_uri.empty() && &node != &document_.root()) context.in_module = true;
+      if (!schema->namespace_uri.empty() && &node != &document_.root()) enter_module(context);
     }
     if (is_operation_on_subtree(info_of(node).given)) context.operation_above = &node;
     context.parent = schema;
     for (const Node& child : children_of(node)) visit(child, context);
   }
 
-  // Below a delete or a replace, a child may only repeat it, or it would vanish in the output.
   void check_operation(const Node& node, const Context& context) const {
+    const NodeInfo info = info_of(node);
+    if (info.stray_operation) {
+      verdicts_.refuse_in_edit(line_of(node), R"(the attribute "operation" is not in NETCONF's namespace)");
+    }
+    if (info.given == Operation::unsupported) {
+      reject(node, "the operation is not supported: it is none of merge, replace, delete and remove");
+    }
+    if (info.given == Operation::replace) check_replace(node);
+    if (edit_ && context.operation_above != nullptr) check_operation_below(node, *context.operation_above);
+  }
+
+  // Below a delete or a replace, a child may only repeat it, or it would vanish in the output.
+  void check_operation_below(const Node& node, const Node& above) const {
     const Operation given = info_of(node).given;
-    if (given == Operation::replace) check_replace(node);
-    if (!edit_ || context.operation_above == nullptr || given == Operation::inherited) return;
-    const Operation above = info_of(*context.operation_above).given;
-    if (given != above) {
-      reject(node, "a " + std::string(operation_name(given)) + " below the " + operation_name(above) + " on line " +
-                       std::to_string(line_of(*context.operation_above)) + " would be lost");
+    if (given != Operation::inherited && given != info_of(above).given) {
+      reject(node, "a " + std::string(operation_name(given)) + " below the " + operation_name(info_of(above).given) +
+                       " on line " + std::to_string(line_of(above)) + " would be lost");
     }
   }
 
@@ -90,9 +94,10 @@ class InputChecker {
     if (!edit_ || schema == nullptr || !schema->one_next_hop) {
       reject(node, R"(the operation "replace" is supported only on a native route's next-hop table)");
     }
-    std::size_t entries = 0;
-    for (const Node& list : children_of(node)) entries += children_of(list).empty() && list.value == nullptr ? 0 : 1;
-    if (entries != 1) reject(node, R"(a replaced next-hop table must hold one next hop, as an IETF route does)");
+    const auto next_hops = children_of(node);
+    const bool one =
+        next_hops.size() == 1 && schema_of(next_hops[0]) != nullptr && schema_of(next_hops[0])->ietf_next_hop;
+    if (!one) reject(node, R"(a replaced next-hop table must hold one next hop of a kind that an IETF route holds)");
   }
 
   // True if the node's children are to be looked at too.
@@ -103,50 +108,81 @@ class InputChecker {
     const schema::Node* const known =
         context.parent != nullptr ? schema::find_child(*context.parent, node.tag) : nullptr;
     if (known != nullptr && !known->namespace_uri.empty()) {
-      refuse_or_warn(line_of(node), quoted(node.tag) + " is never translated: its namespace is " +
-                                        quoted(node.namespace_uri) + ", not " + quoted(known->namespace_uri.c_str()));
+      verdicts_.refuse_in_edit(line_of(node), quoted(node.tag) + " is never translated: its namespace is " +
+                                                  quoted(node.namespace_uri) + ", not " +
+                                                  quoted(known->namespace_uri.c_str()));
       return false;
     }
     if (is_module_namespace(node)) {
-      refuse_or_warn(line_of(node), "static routes that are never translated: " + quoted(node.tag) +
-                                        R"( is not in "static-routes" of a static "routing-protocol")");
+      verdicts_.refuse_in_edit(line_of(node), "static routes that are never translated: " + quoted(node.tag) +
+                                                  R"( is not in "static-routes" of a static "routing-protocol")");
       return false;
     }
     if (context.parent != nullptr && schema::is_augmented(*context.parent)) {
-      warn(line_of(node), quoted(node.tag) + " is passed over: its namespace is " + quoted(node.namespace_uri));
+      verdicts_.warn(line_of(node),
+                     quoted(node.tag) + " is passed over: its namespace is " + quoted(node.namespace_uri));
     }
     return true;
   }
 
   void check_known(const Node& node, const schema::Node& schema, const Context& context) const {
-    if (schema.kind != Kind::leaf && node.value != nullptr) {
-      reject(node, quoted(node.tag) + " holds text, where the model has only other nodes");
-    }
+    check_content(node, schema);
     if (!edit_) return;  // In a read, an empty leaf selects, and several values select more.
     check_leaves_agree(node);
-    if (schema.kind == Kind::list) check_keys(node, schema);
+    if (schema.kind == Kind::list) check_keys(node, schema, context);
     check_one_case(node, schema);
     if (is_deleted(node) && context.operation_above == nullptr && context.instance != nullptr) {
       check_delete_has_scope(*context.instance, node);
     }
   }
 
-  void begin_instance(const Node& instance, Context& context) const {
+  // Text belongs to leaves, and elements to the others.
+  void check_content(const Node& node, const schema::Node& schema) const {
+    if (schema.kind != Kind::leaf && node.value != nullptr) {
+      reject(node, quoted(node.tag) + " holds text, where the model has only other nodes");
+    }
+    if (schema.kind == Kind::leaf && !children_of(node).empty()) {
+      reject(node, quoted(node.tag) + " holds elements, where the model has a value");
+    }
+    if (info_of(node).undeclared_prefix) reject(node, "the prefix of " + quoted(node.value) + " is not declared");
+  }
+
+  void begin_instance(const Node& instance, Context& context) {
     context.instance = &instance;
-    if (!edit_) return;
+    const Node* const type = document_.instance_type(instance);
+    if (type != nullptr && !is_translated_type(type->value) && !is_empty_identity(type->value)) {
+      verdicts_.warn(line_of(instance), "the routing instance " + quoted(Document::instance_name(instance)) +
+                                            " is not translated: its type is " + quoted(type->value));
+    }
+    if (edit_) check_type(instance);
+  }
+
+  void check_type(const Node& instance) const {
     const char* const name = Document::instance_name(instance);
-    if (const Node* const type = child_for(instance, schema::instance_type_leaf())) {
-      if (is_empty_identity(type->value)) reject(*type, R"(the instance's "type" is empty)");
-      if (const Node* const stated = document_.stated_type(name); stated != nullptr) require_equal(*stated, *type);
-      if (same_text(type->value, YMAP_VRF_INSTANCE_TYPE) && name == nullptr)
-        reject(instance, "the VRF instance has no name");
-      if (same_text(type->value, YMAP_VRF_INSTANCE_TYPE) && same_text(name, schema::default_instance_name)) {
-        reject(instance, "a VRF instance named " + quoted(name) + " would be taken for the default VRF's");
-      }
+    const Node* const type = child_for(instance, schema::instance_type_leaf());
+    if (type == nullptr) return;
+    if (is_empty_identity(type->value)) reject(*type, R"(the instance's "type" is empty)");
+    if (const Node* const stated = document_.stated_type(name); stated != nullptr) require_equal(*stated, *type);
+    // The library names the default VRF's instance so.
+    if (same_text(type->value, YMAP_VRF_INSTANCE_TYPE) && same_text(name, schema::default_instance_name)) {
+      reject(instance, "a VRF instance named " + quoted(name) + " would be taken for the default VRF's");
     }
   }
 
-  // An instance of no type may be any VRF as well as the default one.
+  // An instance of no type goes to the default VRF, but it may be meant for a VRF.
+  void enter_module(Context& context) {
+    context.in_module = true;
+    const Node* const instance = context.instance;
+    if (!edit_ || instance == nullptr || instance == warned_instance_ ||
+        document_.instance_type(*instance) != nullptr ||
+        same_text(Document::instance_name(*instance), schema::default_instance_name)) {
+      return;
+    }
+    warned_instance_ = instance;
+    verdicts_.warn(line_of(*instance), "the routing instance " + quoted(Document::instance_name(*instance)) +
+                                           " has no type: its routes go to the default VRF");
+  }
+
   void check_delete_has_scope(const Node& instance, const Node& deleted) const {
     const char* const name = Document::instance_name(instance);
     if (document_.instance_type(instance) == nullptr && !same_text(name, schema::default_instance_name)) {
@@ -155,17 +191,26 @@ class InputChecker {
     }
   }
 
-  void check_keys(const Node& entry, const schema::Node& list) const {
-    for (const schema::Node& key : keys_of(list)) {
+  void check_keys(const Node& entry, const schema::Node& list, const Context& context) const {
+    for (const schema::Node& key : schema::keys_of(list)) {
       const Node* const leaf = child_for(entry, key);
-      if (leaf == nullptr && list.deleted_by_key)
-        reject(entry, quoted(entry.tag) + " has no " + quoted(key.tag.c_str()));
-      if (leaf == nullptr) continue;
-      if (leaf->value == nullptr) reject(*leaf, "the key " + quoted(leaf->tag) + " is empty");
-      // The key names the VRF's IETF instance, and the default VRF's instance is called so.
-      if (list.deleted_by_key && same_text(leaf->value, schema::default_instance_name)) {
-        reject(*leaf, "a VRF named " + quoted(leaf->value) + " would be taken for the default VRF's instance");
-      }
+      if (leaf == nullptr) check_key_given(entry, list, key, context);
+      if (leaf != nullptr) check_key_value(*leaf, list);
+    }
+  }
+
+  // The runner walks the IETF lists above the routes itself, and the library takes a VRF's delete by its name.
+  void check_key_given(const Node& entry, const schema::Node& list, const schema::Node& key,
+                       const Context& context) const {
+    const bool walked_by_host = document_.side() == schema::Side::ietf && !context.in_module;
+    if (walked_by_host || list.deleted_by_key) reject(entry, quoted(entry.tag) + " has no " + quoted(key.tag.c_str()));
+  }
+
+  void check_key_value(const Node& key, const schema::Node& list) const {
+    if (key.value == nullptr) reject(key, "the key " + quoted(key.tag) + " is empty");
+    // The key names the VRF's IETF instance, and the default VRF's instance is called so.
+    if (list.deleted_by_key && same_text(key.value, schema::default_instance_name)) {
+      reject(key, "a VRF named " + quoted(key.value) + " would be taken for the default VRF's instance");
     }
   }
 
@@ -213,61 +258,18 @@ class InputChecker {
     }
   }
 
-  void refuse_or_warn(unsigned line, const std::string& reason) {
-    if (edit_) document_.reject(line, reason);
-    warn(line, reason);
+  [[noreturn]] void reject(const Node& node, const std::string& reason) const {
+    verdicts_.refuse(line_of(node), reason);
   }
 
-  void warn(unsigned line, const std::string& text) { warnings.push_back(document_.position(line) + text); }
-
-  [[noreturn]] void reject(const Node& node, const std::string& reason) const { document_.reject(node, reason); }
-
   const Document& document_;
+  Verdicts& verdicts_;
   bool edit_;
-};
-
-class CarriedDeletes {
- public:
-  CarriedDeletes(const Document& document, const Translation& translation, bool edit)
-      : document_(document), translation_(translation), edit_(edit) {}
-
-  // Nodes that no model knows belong to other plug-ins, or were refused already.
-  void visit(const Node& node) {
-    const schema::Node* const schema = schema_of(node);
-    if (schema == nullptr) return;
-    if (!is_deleted(node)) {
-      for (const Node& child : children_of(node)) visit(child);
-      return;
-    }
-    const Node* const carrier = schema->deleted_by_key ? child_for(node, keys_of(*schema).front()) : &node;
-    if (carrier == nullptr || !translation_.carried(*carrier)) {
-      const std::string reason =
-          std::string("the ") + operation_name(info_of(node).given) + " of " + quoted(node.tag) + " has no translation";
-      if (edit_) document_.reject(node, reason);
-      warnings.push_back(document_.position(line_of(node)) + reason);
-    }
-  }
-
-  std::vector<std::string> warnings;
-
- private:
-  const Document& document_;
-  const Translation& translation_;
-  bool edit_;
+  const Node* warned_instance_ = nullptr;
 };
 
 }  // namespace
 
-std::vector<std::string> check_input(const Document& document, bool edit) {
-  InputChecker checker(document, edit);
-  checker.check();
-  return std::move(checker.warnings);
-}
-
-std::vector<std::string> check_deletes_carried(const Document& document, const Translation& translation, bool edit) {
-  CarriedDeletes check(document, translation, edit);
-  check.visit(document.root());
-  return std::move(check.warnings);
-}
+void check_input(const Document& document, Verdicts& verdicts) { InputChecker(document, verdicts).check(); }
 
 }  // namespace ipstatic::host

@@ -26,7 +26,7 @@ bool same_text(const char* left, const char* right) {
 
 const Node* find_leaf(const Node& parent, const char* tag) {
   for (const Node& child : children_of(parent)) {
-    if (same_text(child.tag, tag) && same_text(child.namespace_uri, parent.namespace_uri)) return &child;
+    if (same_text(child.tag, tag)) return &child;
   }
   return nullptr;
 }

@@ -21,14 +21,15 @@ using Node = kidl_yfw_datatree;
 inline constexpr std::uint32_t edit_merge = 0;
 
 // NETCONF's operations. A node that gives none has its parent's.
-enum class Operation : std::uint8_t { inherited, merge, replace, remove, deleted };
+enum class Operation : std::uint8_t { inherited, merge, replace, remove, deleted, unsupported };
 
 // What the host knows of an input node beyond what the library sees.
 struct NodeInfo {
   const schema::Node* schema = nullptr;  // Null where the model has no such node.
   unsigned line = 0;
   Operation given = Operation::inherited;
-  bool stray_operation = false;  // An "operation" attribute in no namespace, which is not NETCONF's.
+  bool stray_operation = false;    // An "operation" attribute in no namespace, which is not NETCONF's.
+  bool undeclared_prefix = false;  // An identity's prefix that no namespace was declared for.
 };
 
 inline bool is_deleted(const Node& node) {
@@ -44,7 +45,7 @@ inline bool is_in(const Node& node, std::string_view namespace_uri) {
 // Two texts are equal only if both are there.
 bool same_text(const char* left, const char* right);
 
-// The first child with this tag in the node's own namespace, or null.
+// The first child with this tag, whatever its namespace, as the library takes it; or null.
 const Node* find_leaf(const Node& parent, const char* tag);
 
 // The first child that is an instance of this schema node, and its value; or null.

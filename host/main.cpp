@@ -110,21 +110,15 @@ std::filesystem::path default_plugin() {
   return exists(beside) ? beside : directory / IPSTATIC_BIN_TO_LIB / IPSTATIC_LIBRARY_NAME;
 }
 
-void append(std::vector<std::string>& warnings, const std::vector<std::string>& more) {
-  warnings.insert(warnings.end(), more.begin(), more.end());
-}
-
 // Read, check the input, translate and settle, check the output, print. A failure stops it before the printing.
 void translate(const Options& options) {
   const Plugin plugin(options.plugin ? *options.plugin : default_plugin());
-  const bool edit = options.request_code == YFW_REQUEST_EDIT;
   Document document(options.file);
-  std::vector<std::string> warnings = check_input(document, edit);
+  Verdicts verdicts(document, options.request_code == YFW_REQUEST_EDIT);
+  check_input(document, verdicts);
   Translation translation(plugin, document, options.request_code, options.trace);
-  append(warnings, translation.warnings());
-  append(warnings, check_deletes_carried(document, translation, edit));
-  append(warnings, check_output(translation.result(), document, edit));
-  for (const std::string& warning : warnings) std::cerr << "ymap-run: warning: " + warning + '\n';
+  check_output(translation, verdicts);
+  for (const std::string& warning : verdicts.warnings()) std::cerr << "ymap-run: warning: " + warning + '\n';
   print_xml(translation.result(), stdout);
 }
 

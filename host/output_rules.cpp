@@ -43,14 +43,11 @@ const OutputNode* second_entry(const OutputNode& node) {
 
 class Checker {
  public:
-  Checker(const Document& input, bool edit) : input_(input), edit_(edit) {}
+  explicit Checker(Verdicts& verdicts) : verdicts_(verdicts), edit_(verdicts.edit()) {}
 
   void check(const OutputNode& node) {
     trail_.push_back(&node);
-    if (node.contradiction.second != 0) {
-      refuse_or_warn(node.contradiction.second, node,
-                     "would be both deleted and written, here and on line " + std::to_string(node.contradiction.first));
-    }
+    if (node.contradiction.second != 0) check_contradiction(node);
     if (node.operation == Operation::replace) check_replaced(node);
     for (const Chain& chain : node.children()) {
       if (chain.empty()) continue;
@@ -64,16 +61,19 @@ class Checker {
     trail_.pop_back();
   }
 
-  std::vector<std::string> warnings;
-
  private:
+  void check_contradiction(const OutputNode& node) {
+    const auto [earlier, later] = node.contradiction;
+    verdicts_.refuse_in_edit(
+        later, place(node) + " would be both deleted and written, here and on line " + std::to_string(earlier));
+  }
+
   // An entry without its keys is no entry, though a read may select by some. A delete of a whole list was made one of
   // its container where it could be.
   void check_keys(const OutputNode& entry) const {
     const auto key = std::ranges::find_if_not(entry.keys(), first_value);
     if (key == entry.keys().end() || (!edit_ && entry.operation == Operation::merge)) return;
-    const bool none = std::ranges::none_of(entry.keys(), first_value);
-    if (none && entry.deleted()) {
+    if (std::ranges::none_of(entry.keys(), first_value) && entry.deleted()) {
       refuse(entry.line, entry, "would be a delete that names no entry: give the entry's keys");
     }
     refuse(key->empty() ? entry.line : key->front().line, entry, "would lack a key");
@@ -91,23 +91,17 @@ class Checker {
   // The IETF route has one next hop, and it replaces the native route's next hops.
   void check_replaced(const OutputNode& node) const {
     if (const OutputNode* const second = second_entry(node)) {
-      refuse(second->line, node, "would be replaced by more than one next hop, from routes that become one");
+      refuse(second->line, node, "would be replaced by more than one next hop, where an IETF route has one");
     }
   }
 
   void warn_of_several(const OutputNode& node, const OutputNode& cause, const std::string& what) {
-    const std::string reason = "has more than one " + what + ", where the model allows one";
-    if (edit_) input_.reject(cause.line, place(node) + " " + reason);
-    warnings.push_back(input_.position(cause.line) + place(node) + " " + reason + "; all are shown");
-  }
-
-  void refuse_or_warn(unsigned line, const OutputNode& node, const std::string& reason) {
-    if (edit_) refuse(line, node, reason);
-    warnings.push_back(input_.position(line) + place(node) + " " + reason);
+    const std::string reason = place(node) + " has more than one " + what + ", where the model allows one";
+    verdicts_.refuse_in_edit(cause.line, reason + (edit_ ? "" : "; all are shown"));
   }
 
   [[noreturn]] void refuse(unsigned line, const OutputNode& node, const std::string& reason) const {
-    input_.reject(line, place(node) + " " + reason);
+    verdicts_.refuse(line, place(node) + " " + reason);
   }
 
   // The path to a node; that of the innermost ones, if the node is a child not yet on the trail.
@@ -117,17 +111,42 @@ class Checker {
     return trail_.back() == &node ? text : text + describe(node);
   }
 
-  const Document& input_;
+  Verdicts& verdicts_;
   bool edit_;
   std::vector<const OutputNode*> trail_;
 };
 
+// The library writes some deletes as merges, and some not at all, so every delete must have been written from. Nodes
+// that no model knows belong to other plug-ins, or were refused already.
+void check_deletes_carried(const Node& node, const Translation& translation, Verdicts& verdicts) {
+  const schema::Node* const schema = schema_of(node);
+  if (schema == nullptr) return;
+  if (!is_deleted(node)) {
+    for (const Node& child : children_of(node)) check_deletes_carried(child, translation, verdicts);
+    return;
+  }
+  const Node* const carrier = schema->deleted_by_key ? child_for(node, schema::keys_of(*schema).front()) : &node;
+  if (carrier == nullptr || !translation.carried(*carrier)) {
+    verdicts.refuse_in_edit(line_of(node), std::string("the ") + operation_name(info_of(node).given) + " of " +
+                                               quoted(node.tag) + " has no translation");
+  }
+}
+
+// In a read, a bare root selects everything: it answers a bare root, but not a read of what has no static routes.
+void check_read_selects(const OutputTree& tree, const Verdicts& verdicts) {
+  const bool asks_for_some = !children_of(verdicts.input().root()).empty();
+  if (!verdicts.edit() && asks_for_some && std::ranges::all_of(tree.root().children(), std::ranges::empty)) {
+    verdicts.refuse(line_of(verdicts.input().root()), "the read asks for no static routes, and a bare \"" +
+                                                          tree.root().schema->tag + "\" would ask for all");
+  }
+}
+
 }  // namespace
 
-std::vector<std::string> check_output(const OutputTree& tree, const Document& input, bool edit) {
-  Checker checker(input, edit);
-  checker.check(tree.root());
-  return std::move(checker.warnings);
+void check_output(Translation& translation, Verdicts& verdicts) {
+  check_deletes_carried(verdicts.input().root(), translation, verdicts);
+  check_read_selects(translation.result(), verdicts);
+  Checker(verdicts).check(translation.result().root());
 }
 
 }  // namespace ipstatic::host

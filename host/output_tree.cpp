@@ -85,14 +85,15 @@ bool deletes_whole_list(const OutputNode& entry) {
   return !entry.named || (entry.owner->value == nullptr && children_of(*entry.owner).empty());
 }
 
-// Such a delete is written on the container, since an entry without its keys is no entry.
+// Such a delete is written on the container, since an entry without its keys is no entry, and covers all other deletes
+// of its entries.
 void lift_whole_list_delete(OutputNode& container, Chain& entries) {
   const auto whole = std::ranges::find_if(entries, deletes_whole_list);
   if (whole == entries.end()) return;
   if (!container.deleted()) container.operation = whole->operation;
   container.line = whole->line;
   for (const OutputNode& entry : entries) note_contradiction(container, entry);
-  entries.remove_if(deletes_whole_list);
+  entries.remove_if(std::mem_fn(&OutputNode::deleted));
 }
 
 void settle_node(OutputNode& node, bool below_delete, bool is_root) {
@@ -210,7 +211,7 @@ OutputNode& OutputTree::instance_for(OutputNode& parent, std::span<const std::si
   if (node == nullptr || !is_being_walked(node->owner, hierarchy) || (!node->named && repeats_key())) {
     node = &add_child(parent, steps[0]);
     // An entry whose keys are fixed is one entry, whatever the walk.
-    const auto keys = std::span(schema.children).first(schema.key_count);
+    const auto keys = schema::keys_of(schema);
     for (std::size_t key = 0; key < keys.size(); ++key) {
       if (!keys[key].fixed_value.empty()) leaf_for(*node, key, keys[key].fixed_value.c_str());
     }

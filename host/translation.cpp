@@ -20,11 +20,6 @@ const schema::Model& ietf_model_of(const schema::Node& family) {
   return family.namespace_uri == schema::ipv4_model().namespace_uri ? schema::ipv4_model() : schema::ipv6_model();
 }
 
-bool is_key(const schema::Node& list, const Node& child) {
-  const schema::Node* const schema = schema_of(child);
-  return schema != nullptr && schema >= list.children.data() && schema < list.children.data() + list.key_count;
-}
-
 const char* meaning_of(kerrno code) {
   static constexpr std::array<std::pair<kerrno, const char*>, 7> meanings{{
       {YMAP_UNTRANSLATED_LEAF, "the leaf has no native counterpart"},
@@ -101,41 +96,47 @@ void Translation::carry_deletes_on_keys(Node& node) {
   const schema::Node* const schema = schema_of(node);
   if (schema == nullptr) return;
   for (Node& child : children_of(node)) {
-    if (schema->deleted_by_key && is_deleted(node) && is_key(*schema, child))
+    if (schema->deleted_by_key && is_deleted(node) && schema::is_key_of(*schema, schema_of(child)))
       child.edit_operation = node.edit_operation;
     carry_deletes_on_keys(child);
   }
 }
 
-// Follows ietf-routing down to "static-routes". All its other nodes belong to other plug-ins.
+// Follows ietf-routing down to "static-routes". All its other nodes belong to other plug-ins. The library expands a
+// childless node above the routes into all of them: in an edit where it is deleted, and in a read that asks for
+// nothing below it.
 void Translation::walk_routing(const Node& node) {
   const schema::Node& schema = *schema_of(node);
   if (&schema == &schema::instance_list()) begin_instance(node);
-  // The library expands such a delete, when childless, into all the instance's routes.
-  if (is_edit() && is_deleted(node) && schema.spans_families) return hand_over_to_both(childless(node));
+  const auto is_inner = [](const Node& child) {
+    return schema_of(child) != nullptr && schema_of(child)->kind != schema::Kind::leaf;
+  };
+  // A read selects all that a node holds if it names no more than its keys.
+  const auto is_selection = [&](const Node& child) { return is_inner(child) || child.value == nullptr; };
+  const bool selects_all = !is_edit() && schema.spans_families && std::ranges::none_of(children_of(node), is_selection);
+  if ((is_edit() && is_deleted(node) && schema.spans_families) || selects_all)
+    return hand_over_to_both(childless(node));
   if (schema::is_augmented(schema)) return walk_static_routes(node);
   for (const Node& child : children_of(node)) {
-    const schema::Node* const known = schema_of(child);
-    if (known != nullptr && known->kind != schema::Kind::leaf) walk_routing(child);
+    if (is_inner(child)) walk_routing(child);
   }
 }
 
-// An instance of no type is read both as the default instance and as a VRF, for it may be either.
+// A read takes an instance of no type both as the default instance and as a VRF, for it may be either, unless it has
+// the default instance's name.
 void Translation::begin_instance(const Node& instance) {
   const char* const name = Document::instance_name(instance);
   const Node* const type_leaf = document_.instance_type(instance);
   const char* const type = type_leaf != nullptr ? type_leaf->value : nullptr;
-  if (type != nullptr && !same_text(type, YMAP_VRF_INSTANCE_TYPE) && !same_text(type, YMAP_DEFAULT_INSTANCE_TYPE)) {
-    warn(line_of(instance), "the routing instance " + quoted(name) + " is not translated: its type is " + quoted(type));
-  }
-  routes_warning_.reset();
-  if (type == nullptr && is_edit() && !same_text(name, schema::default_instance_name)) {
-    routes_warning_ = "the routing instance " + quoted(name) + " has no type: its routes go to the default VRF";
-  }
   instance_types_ = {type};
-  if (type == nullptr && !is_edit()) instance_types_ = {YMAP_DEFAULT_INSTANCE_TYPE, YMAP_VRF_INSTANCE_TYPE};
-  instance_leaves_ = {Node{"name", name, instance.namespace_uri, edit_merge, nullptr, 0, 0, 0},
-                      Node{"type", type, instance.namespace_uri, edit_merge, nullptr, 0, 0, 0}};
+  if (type == nullptr && !is_edit()) {
+    instance_types_ = {YMAP_DEFAULT_INSTANCE_TYPE};
+    if (!same_text(name, schema::default_instance_name)) instance_types_.push_back(YMAP_VRF_INSTANCE_TYPE);
+  }
+  const auto leaf = [&](const schema::Node& schema, const char* value) {
+    return Node{schema.tag.c_str(), value, instance.namespace_uri, edit_merge, nullptr, 0, 0, 0};
+  };
+  instance_leaves_ = {leaf(schema::instance_list().children.front(), name), leaf(schema::instance_type_leaf(), type)};
   instance_ = instance;
   instance_.children = instance_leaves_.data();
   instance_.child_count = static_cast<std::uint32_t>(instance_leaves_.size());
@@ -145,7 +146,6 @@ void Translation::begin_instance(const Node& instance) {
 // A child goes to its own module only: in a read, the other one would take a childless "ipv6" for all its own routes.
 // In an edit, the children of a deleted family add nothing.
 void Translation::walk_static_routes(const Node& static_routes) {
-  if (children_of(static_routes).empty() && !is_edit()) hand_over_to_both(static_routes);
   for (const Node& child : children_of(static_routes)) {
     const schema::Node* const family = schema_of(child);
     if (family == nullptr) continue;
@@ -158,7 +158,6 @@ void Translation::hand_over_to_both(const Node& node) {
 }
 
 void Translation::hand_over_routes(const Node& node, const schema::Model& model) {
-  if (const auto warning = std::exchange(routes_warning_, std::nullopt)) warn(line_of(instance_), *warning);
   for (const char* const type : instance_types_) {
     instance_leaves_[1].value = type;
     hand_over(node, model, schema::static_routes_of(model));
@@ -176,15 +175,13 @@ void Translation::hand_over(const Node& node, const schema::Model& model, const 
   if (code != YMAP_OK) throw Refusal(describe({code, meaning_of(code), last_tag}));
 }
 
-const Node& Translation::childless(const Node& deleted) {
-  Node& copy = childless_copies_.emplace_front(deleted);
+const Node& Translation::childless(const Node& node) {
+  Node& copy = childless_copies_.emplace_front(node);
   copy.children = nullptr;
   copy.child_count = 0;
   copy.flags &= ~std::uint32_t{YFW_NODE_HAS_SUBTREES};
   return copy;
 }
-
-void Translation::warn(unsigned line, const std::string& text) { warnings_.push_back(document_.position(line) + text); }
 
 std::string Translation::describe(const Failure& failure) const {
   const Node& root = document_.root();

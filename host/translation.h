@@ -28,8 +28,7 @@ class Translation : private Platform {
   // Throws Refusal.
   Translation(const Plugin& plugin, Document& document, std::uint32_t request_code, bool trace);
 
-  [[nodiscard]] OutputTree& result() { return result_; }
-  [[nodiscard]] const std::vector<std::string>& warnings() const { return warnings_; }
+  [[nodiscard]] const OutputTree& result() const { return result_; }
 
   // Whether a write stemmed from a deleted input node. A node is known by its tag's address, which its copies share.
   [[nodiscard]] bool carried(const Node& deleted) const { return carried_.contains(deleted.tag); }
@@ -51,23 +50,21 @@ class Translation : private Platform {
   void hand_over_to_both(const Node& node);
   void hand_over_routes(const Node& node, const schema::Model& model);
   void hand_over(const Node& node, const schema::Model& model, const schema::Tree& tree);
-  const Node& childless(const Node& deleted);
-  void warn(unsigned line, const std::string& text);
+  const Node& childless(const Node& node);
   [[nodiscard]] std::string describe(const Failure& failure) const;
 
   const Plugin& plugin_;
   const Document& document_;
   OutputTree result_;
-  std::vector<std::string> warnings_;
   std::optional<Failure> failed_write_;
   std::unordered_set<const char*> carried_;
   std::forward_list<Node> childless_copies_;  // Written from, so they must last as long as the result.
 
-  // The current routing instance as the library sees it, and the types that its routes are handed over with.
+  // The current routing instance as the library sees it, and the types that its routes are handed over with. Above
+  // the instances, there is none.
   Node instance_{};
   std::array<Node, 2> instance_leaves_{};
-  std::vector<const char*> instance_types_;
-  std::optional<std::string> routes_warning_;  // Given once the instance turns out to have static routes.
+  std::vector<const char*> instance_types_{nullptr};
 };
 
 }  // namespace ipstatic::host

@@ -1,6 +1,5 @@
 // The models put together as a host exchanges them.
 #include <algorithm>
-#include <span>
 
 #include "schema/schema.h"
 
@@ -29,7 +28,7 @@ Node spanning_families(Node node) {
 Node static_protocol(const Node& routes) {
   Node protocol = spanning_families(list("routing-protocol", {"type", "name"}, {routes}));
   protocol.children[0] = identity("type");
-  for (Node& key : std::span(protocol.children).first(protocol.key_count)) key.fixed_value = "static";
+  for (std::size_t key = 0; key < protocol.key_count; ++key) protocol.children[key].fixed_value = "static";
   return protocol;
 }
 

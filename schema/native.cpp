@@ -47,7 +47,11 @@ Node address_family(const std::string& family, const std::string& next_hop_conta
   bind_handler(node, route + next_hop_container, Handler::next_hop, family);
   bind_handler(node, route + "vrf-route/vrf-next-hop-table/vrf-next-hop-interface-name/interface-name",
                Handler::outgoing_interface, family);
-  node_at(node, route + "vrf-route/vrf-next-hop-table").one_next_hop = true;
+  Node& table = node_at(node, route + "vrf-route/vrf-next-hop-table");
+  table.one_next_hop = true;
+  for (const char* kind : {"vrf-next-hop-interface-name", "vrf-next-hop-next-hop-address"}) {
+    node_at(table, kind).ietf_next_hop = true;
+  }
   return node;
 }
 

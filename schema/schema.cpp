@@ -56,6 +56,13 @@ const Node* find_path(const Node& from, std::string_view path) {
   return node;
 }
 
+std::span<const Node> keys_of(const Node& node) { return std::span(node.children).first(node.key_count); }
+
+bool is_key_of(const Node& list, const Node* leaf) {
+  const std::span<const Node> keys = keys_of(list);
+  return leaf >= keys.data() && leaf < keys.data() + keys.size();
+}
+
 bool is_augmented(const Node& node) { return !node.children.empty() && !node.children.front().namespace_uri.empty(); }
 
 const Node* sole_list(const Node& container) {

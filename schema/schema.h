@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,7 @@ struct Node {
   bool identity = false;        // The leaf's value is an identity, named in the namespace of its prefix.
   std::string fixed_value{};    // A key that the library never writes: it has this one value, or the entry is another.
   bool one_next_hop = false;    // Stands for an IETF route's one next hop, so that an IETF merge replaces it whole.
+  bool ietf_next_hop = false;   // A kind of next hop that an IETF route can hold.
   bool deleted_by_key = false;  // The library carries the delete of an entry on its key.
   bool spans_families = false;  // Holds both families' routes, which need not both be there.
 
@@ -98,6 +100,10 @@ const Node* find_child(const Node& parent, std::string_view tag);
 
 // The node at a path of tags below `from`, or null.
 const Node* find_path(const Node& from, std::string_view path);
+
+// A list's keys; none for another node.
+std::span<const Node> keys_of(const Node& node);
+bool is_key_of(const Node& list, const Node* leaf);
 
 // Whether other modules' trees are added to the node.
 bool is_augmented(const Node& node);

@@ -204,6 +204,8 @@ TEST(Runner, WritesReachTheRightEntries) {
       {"an interface", in_route("next-hop{outgoing-interface=eth0}"),
        native_routes("vrf-prefix{prefix=A prefix-length=8 " +
                      replaced("vrf-next-hop-interface-name{interface-name=eth0}") + "}")},
+      {"a known tag of another namespace", native_routes("vrf-prefix{prefix=A *prefix-length=8}"),
+       in_blue("ipv4{route{destination-prefix=A/8}}")},
       {"a native replace of the next hop is an IETF merge",
        native_routes("vrf-prefix{prefix=A prefix-length=8 " + replaced(by_address("1")) + "}"),
        in_blue("ipv4{" + ietf_route("A", "1") + "}")},
@@ -295,6 +297,7 @@ TEST(Runner, Deletes) {
        native_routes("-vrf-prefix{" + keys + " " + table(by_address("1")) + "}")},
       {"a native route", native_routes("-vrf-prefix{" + keys + "}"), in_blue("ipv4{-route{destination-prefix=A/8}}")},
       {"every native route", native_routes("-vrf-prefix"), in_blue("-ipv4")},
+      {"every native route, and one of them", native_routes("~vrf-prefix -vrf-prefix{" + keys + "}"), in_blue("~ipv4")},
       {"a VRF, by its name", "router-static{vrfs{vrf{~vrf-name=blue}}}", "routing{~routing-instance{name=blue}}"},
       {"VRFs", "router-static{vrfs{-vrf{-address-family vrf-name=blue} ~vrf{vrf-name=red}}}",
        "routing{-routing-instance{name=blue} ~routing-instance{name=red}}"},
@@ -306,29 +309,45 @@ TEST(Runner, Reads) {
       "vrf-next-hop-interface-name{interface-name} vrf-next-hop-next-hop-address{next-hop-address}";
   const std::string route = "route{destination-prefix=A/8}";
   const std::string read_route = "vrf-prefix{prefix=A prefix-length=8 " + table(next_hops) + "}";
-  const std::string in_main =
-      "vrf{vrf-name=main address-family{vrfipv4{vrf-unicast{vrf-prefixes{" + read_route + "}}}}}";
+  const std::string families = "address-family{vrfipv4{vrf-unicast{vrf-prefixes{vrf-prefix{" + table(next_hops) +
+                               "}}}} vrfipv6{vrf-unicast{vrf-prefixes{vrf-prefix{vrf-route{vrf-next-hop-table{" +
+                               next_hops + "}}}}}}}";
+  const std::string all_of_blue = "router-static{vrfs{vrf{vrf-name=blue " + families + "}}}";
+  const std::string in_ipv4 = "address-family{vrfipv4{vrf-unicast{vrf-prefixes{" + read_route + "}}}}";
+  const std::string blue_and_other = "routing{" + instance(in_vrf, "static-routes{ipv4{" + route + "}}") +
+                                     " control-plane-protocols{control-plane-protocol{static-routes{ipv4{route}}}}}";
   for (const char* option : {"--read", "--read-state"}) {
     expect_translations(
         {{"a bare family names each path once", in_blue("ipv4"), native_routes("vrf-prefix{" + table(next_hops) + "}")},
-         {"a bare static-routes names both families", in_blue(""),
-          "router-static{vrfs{vrf{vrf-name=blue address-family{vrfipv4{vrf-unicast{vrf-prefixes{"
-          "vrf-prefix{" +
-              table(next_hops) +
-              "}}}} vrfipv6{vrf-unicast{vrf-prefixes{vrf-prefix{"
-              "vrf-route{vrf-next-hop-table{" +
-              next_hops + "}}}}}}}}}}"},
+         {"a bare static-routes names both families", in_blue(""), all_of_blue},
+         {"an instance by its keys", "routing{routing-instance{" + std::string(in_vrf) + "}}", all_of_blue},
+         {"the static protocol by its keys",
+          "routing{routing-instance{" + std::string(in_vrf) +
+              " routing-protocols{routing-protocol{type=static name=static}}}}",
+          all_of_blue},
          {"an instance of no type is read as each that it may be",
           "routing{" + instance("name=main", "static-routes{ipv4{" + route + "}}") + "}",
-          "router-static{vrfs{" + in_main +
-              "} default-vrf{address-family{vrfipv4{vrf-unicast{"
-              "vrf-prefixes{" +
-              read_route + "}}}}}}"},
-         {"an empty type", "routing{routing-instance{name type}}", "router-static"},
+          "router-static{vrfs{vrf{vrf-name=main " + in_ipv4 + "}} default-vrf{" + in_ipv4 + "}}"},
+         {"but not if it has the default one's name",
+          "routing{" + instance("name=default", "static-routes{ipv4{" + route + "}}") + "}",
+          "router-static{default-vrf{" + in_ipv4 + "}}"},
          {"a delete and a merge of one route", in_blue("ipv4{" + route + " -" + route + "}"), native_routes(read_route),
-          "would be both deleted and written"}},
+          "would be both deleted and written"},
+         {"static routes that are never reached", blue_and_other, native_routes(read_route),
+          ":16: static routes that are never translated"},
+         {"a delete that is not carried", in_route("next-hop{-outgoing-interface=eth0}"),
+          native_routes("vrf-prefix{prefix=A prefix-length=8 " +
+                        table("vrf-next-hop-interface-name{interface-name=eth0}") + "}"),
+          "the delete of \"outgoing-interface\" has no translation"}},
         option);
   }
+}
+
+TEST(Runner, AReadIsOnlyWarnedOfAnOperationInNoNamespace) {
+  const Outcome outcome =
+      run("--read -", replace_all(to_xml(in_blue("ipv4{-route{destination-prefix=A/8}}")), "n:operation", "operation"));
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_THAT(outcome.err, HasSubstr(R"(:11: the attribute "operation" is not in NETCONF's namespace)"));
 }
 
 TEST(Runner, ValuesAreTrimmedAndEscaped) {
@@ -394,7 +413,7 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
   const std::string both_cases = "where the model allows one of its choice";
   const std::string no_scope = "has no type, so the delete might be meant for";
   const std::string replace_here = R"(the operation "replace" is supported only on a native route's next-hop table)";
-  const std::string one_next_hop = "must hold one next hop";
+  const std::string one_next_hop = "must hold one next hop of a kind that an IETF route holds";
   expect_rejections({
       {"routing{control-plane-protocols{control-plane-protocol{type=static name=st0 static-routes{ipv4{" + route +
            "}}}}}",
@@ -405,6 +424,7 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {in_blue("*ipv4{route}"), "10", R"("ipv4" is never translated: its namespace is "urn:example:other")"},
       {native_routes("vrf-prefix{" + keys + "metric=1}"), "12", R"("metric" is not in the native model)"},
       {in_route("next-hop=192.0.2.1"), "13", text},
+      {in_blue("ipv4{route{destination-prefix=A/8{x}}}"), "12", R"("destination-prefix" holds elements)"},
       {in_blue("-ipv4=A/8"), "10", text},
       {native_routes("-vrf-prefix=A"), "9", text},
       {"routing=x", "1", text},
@@ -412,7 +432,9 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {in_route("next-hop{next-hop-address=1} next-hop{next-hop-address=2}"), "16", both_cases},
       {"routing{" + instance("name=main", "static-routes{ipv4{-" + route + "}}") + "}", "10", no_scope},
       {"routing{-routing-instance{name=main}}", "2", no_scope},
-      {"routing{~routing-instance}", "2", no_scope},
+      {"routing{~routing-instance}", "2", R"("routing-instance" has no "name")"},
+      {replace_all(in_blue("ipv4{" + route + "}"), "type=static name=static ", ""), "6",
+       R"("routing-protocol" has no "type")"},
       {"-routing", "1", R"(the delete of "routing" is not carried)"},
       {native_routes("vrf-prefix{" + keys + table("vrf-next-hop-interface-name{interface-name}") + "}"), "15",
        R"(the key "interface-name" is empty)"},
@@ -425,12 +447,15 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {"routing{routing-instance{name=default type=vrf-routing-instance}}", "2",
        "would be taken for the default VRF's"},
       {"routing{routing-instance{name=blue type=p:}}", "4", R"("type" is empty)"},
-      {"routing{routing-instance{name=blue type=q:vrf-routing-instance}}", "4", R"(the prefix "q" is not declared)"},
-      {"routing{" + instance("type=p:vrf-routing-instance", "static-routes{ipv4}") + "}", "2", "has no name"},
+      {"routing{routing-instance{name=blue type=q:vrf-routing-instance}}", "4",
+       R"(the prefix of "q:vrf-routing-instance" is not declared)"},
+      {"routing{" + instance("type=p:vrf-routing-instance", "static-routes{ipv4}") + "}", "2", R"(has no "name")"},
       {in_blue("+ipv4{" + route + "}"), "10", replace_here},
       {native_routes("+vrf-prefix{" + keys + "}"), "9", replace_here},
       {native_routes("vrf-prefix{" + keys + replaced(by_address("1") + by_address("2")) + "}"), "13", one_next_hop},
       {native_routes("vrf-prefix{" + keys + "vrf-route{+vrf-next-hop-table}}"), "13", one_next_hop},
+      {native_routes("vrf-prefix{" + keys + replaced("vrf-next-hop-explicit-path-name{explicit-path-name=p}") + "}"),
+       "13", one_next_hop},
       {in_blue("ipv4{-route{destination-prefix=A/8 ~next-hop}}"), "13", "a remove below the delete on line 11"},
       {native_routes("vrf-prefix{" + keys + replaced("-" + by_address("1")) + "}"), "14", "a delete below the replace"},
       {"routing{" + instance(in_other, "-static-routes") + "}", "9",
@@ -439,10 +464,15 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
   });
 }
 
-// A read may select by some keys, but not delete without them.
+// A read may select by some keys, but not delete without them, and a bare root would select everything.
 TEST(Runner, AReadWhoseOutputWouldBeInvalidIsRejected) {
   expect_failure(run("--read -", to_xml(in_blue("ipv4{-route{destination-prefix=A}}"))), 2,
                  {"standard input:11: ", "/vrf-prefix[prefix='A'] would lack a key"});
+  for (const char* selecting_no_routes :
+       {"routing{routing-instance{name type}}", "routing{routing-instance{name=blue interfaces}}"}) {
+    expect_failure(run("--read -", to_xml(selecting_no_routes)), 2,
+                   {"standard input:1: ", "asks for no static routes"});
+  }
 }
 
 // The rules of the output.
@@ -558,6 +588,7 @@ TEST(Runner, RequestsThatCannotBeMade) {
            {"-", "<!DOCTYPE a>" + sound, "DOCTYPE"},
            {"-", "<routing/>", "unknown root \"routing\""},
            {"-", replace_all(to_xml("router-static{-vrfs}"), "delete", "replace"), ":2: the operation \"replace\""},
+           {"-", replace_all(to_xml("router-static{-vrfs}"), "delete", "create"), ":2: the operation is not supported"},
            {"-", replace_all(to_xml("router-static{-default-vrf}"), "n:operation", "operation"),
             R"(:2: the attribute "operation" is not in NETCONF's namespace)"},
            {"-", replace_all(to_xml("router-static{*vrfs{vrf{vrf-name=a -vrf-name=a}}}"), foreign_uri, routing_uri),
