@@ -238,15 +238,18 @@ class Document::Reader {
       info.undeclared_prefix = true;
       set_info(node, info);
     }
-    if (element.schema != nullptr && element.schema->kind == schema::Kind::list && !has_fixed_keys(node))
-      forget_schema(node);
+    if (element.schema != nullptr && has_fixed_key(*element.schema) && !has_fixed_keys(node)) forget_schema(node);
     text_.resize(element.text_start);
     declared_.resize(element.declared_start);
   }
 
+  static bool has_fixed_key(const schema::Node& list) {
+    return std::ranges::any_of(schema::keys_of(list), [](const schema::Node& key) { return !key.fixed_value.empty(); });
+  }
+
   // A protocol entry of another type or name is not the one that holds static routes, though it looks alike.
   static bool has_fixed_keys(const Node& entry) {
-    return std::ranges::all_of(children_of(entry), [&](const Node& child) {
+    return std::ranges::all_of(children_of(entry), [](const Node& child) {
       const schema::Node* const key = schema_of(child);
       return key == nullptr || key->fixed_value.empty() || child.value == nullptr || key->fixed_value == child.value;
     });

@@ -11,7 +11,7 @@ namespace {
 using schema::Kind;
 
 bool is_module_namespace(const Node& node) {
-  return is_in(node, schema::ipv4_model().namespace_uri) || is_in(node, schema::ipv6_model().namespace_uri);
+  return node.namespace_uri != nullptr && schema::ietf_model_of(node.namespace_uri) != nullptr;
 }
 
 // ietf-routing's own identities lose their prefix; those of other modules keep their namespace before a colon.

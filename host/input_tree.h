@@ -38,10 +38,6 @@ inline bool is_deleted(const Node& node) {
 
 std::span<Node> children_of(const Node& node);
 
-inline bool is_in(const Node& node, std::string_view namespace_uri) {
-  return node.namespace_uri != nullptr && node.namespace_uri == namespace_uri;
-}
-
 // Two texts are equal only if both are there.
 bool same_text(const char* left, const char* right);
 

@@ -16,10 +16,6 @@ namespace {
 
 using schema::Side;
 
-const schema::Model& ietf_model_of(const schema::Node& family) {
-  return family.namespace_uri == schema::ipv4_model().namespace_uri ? schema::ipv4_model() : schema::ipv6_model();
-}
-
 const char* meaning_of(kerrno code) {
   static constexpr std::array<std::pair<kerrno, const char*>, 7> meanings{{
       {YMAP_UNTRANSLATED_LEAF, "the leaf has no native counterpart"},
@@ -149,7 +145,8 @@ void Translation::walk_static_routes(const Node& static_routes) {
   for (const Node& child : children_of(static_routes)) {
     const schema::Node* const family = schema_of(child);
     if (family == nullptr) continue;
-    hand_over_routes(is_edit() && is_deleted(child) ? childless(child) : child, ietf_model_of(*family));
+    hand_over_routes(is_edit() && is_deleted(child) ? childless(child) : child,
+                     *schema::ietf_model_of(family->namespace_uri));
   }
 }
 

@@ -88,6 +88,13 @@ const Model& ipv6_model() {
   return model;
 }
 
+const Model* ietf_model_of(std::string_view namespace_uri) {
+  for (const Model* model : {&ipv4_model(), &ipv6_model()}) {
+    if (model->namespace_uri == namespace_uri) return model;
+  }
+  return nullptr;
+}
+
 const Tree& static_routes_of(const Model& model) {
   return *std::ranges::find(model.trees, static_routes_path, &Tree::augmented);
 }

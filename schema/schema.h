@@ -77,6 +77,9 @@ const Node& document(Side side);
 const Node& instance_list();
 const Node& instance_type_leaf();
 
+// The IETF model of this namespace, or null.
+const Model* ietf_model_of(std::string_view namespace_uri);
+
 // The tree that an IETF model adds to "static-routes".
 const Tree& static_routes_of(const Model& model);
 
