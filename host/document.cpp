@@ -229,7 +229,7 @@ class Document::Reader {
     open_.pop_back();
     std::string_view value = trim_end(std::string_view(text_).substr(element.text_start));
     std::string resolved;
-    const bool is_identity = element.schema != nullptr && element.schema->identity;
+    const bool is_identity = element.schema != nullptr && element.schema->type == schema::Type::identity;
     const bool declared = !is_identity || resolve_identity(value, resolved);
     if (is_identity && declared) value = resolved;
     Node& node = builder_.close(value.empty() ? std::nullopt : std::optional(value));
@@ -244,14 +244,16 @@ class Document::Reader {
   }
 
   static bool has_fixed_key(const schema::Node& list) {
-    return std::ranges::any_of(schema::keys_of(list), [](const schema::Node& key) { return !key.fixed_value.empty(); });
+    return std::ranges::any_of(schema::keys_of(list),
+                               [](const schema::Node& key) { return !key.fixed_value.empty() && !key.any_value; });
   }
 
   // A protocol entry of another type or name is not the one that holds static routes, though it looks alike.
   static bool has_fixed_keys(const Node& entry) {
     return std::ranges::all_of(children_of(entry), [](const Node& child) {
       const schema::Node* const key = schema_of(child);
-      return key == nullptr || key->fixed_value.empty() || child.value == nullptr || key->fixed_value == child.value;
+      return key == nullptr || key->fixed_value.empty() || key->any_value || child.value == nullptr ||
+             key->fixed_value == child.value;
     });
   }
 

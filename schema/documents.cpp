@@ -15,7 +15,7 @@ Node static_routes(const Model& model) { return in_namespace(model.namespace_uri
 
 Node identity(std::string tag) {
   Node node = leaf(std::move(tag));
-  node.identity = true;
+  node.type = Type::identity;
   return node;
 }
 
@@ -24,11 +24,12 @@ Node spanning_families(Node node) {
   return node;
 }
 
-// Static routes have one protocol entry, whose type and name are both "static".
+// Static routes have one protocol entry: that of the type "static", whatever the client named it.
 Node static_protocol(const Node& routes) {
   Node protocol = spanning_families(list("routing-protocol", {"type", "name"}, {routes}));
   protocol.children[0] = identity("type");
   for (std::size_t key = 0; key < protocol.key_count; ++key) protocol.children[key].fixed_value = "static";
+  protocol.children[1].any_value = true;
   return protocol;
 }
 
@@ -49,6 +50,6 @@ const Node& document(Side side) {
 
 const Node& instance_list() { return document(Side::ietf).children.front(); }
 
-const Node& instance_type_leaf() { return *std::ranges::find_if(instance_list().children, &Node::identity); }
+const Node& instance_type_leaf() { return *std::ranges::find(instance_list().children, Type::identity, &Node::type); }
 
 }  // namespace ipstatic::schema

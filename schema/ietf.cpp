@@ -28,6 +28,9 @@ Tree static_routes(const std::string& family) {
   bind_handler(top, "route/destination-prefix", Handler::hook);
   bind_handler(top, "route/next-hop", Handler::next_hop, family);
   bind_handler(top, "route/next-hop/outgoing-interface", Handler::outgoing_interface, family);
+  const int ip_version = family == "ipv4" ? 4 : 6;
+  type_leaves(top, "destination-prefix", Type::prefix, ip_version);
+  type_leaves(top, "next-hop-address", Type::address, ip_version);
   return {static_routes_path, Data::configuration, top, tags_without_prefix(static_routes_path)};
 }
 

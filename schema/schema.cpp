@@ -42,6 +42,16 @@ void bind_handler(Node& from, std::string_view path, Handler handler, std::strin
   node.family = std::move(family);
 }
 
+void type_leaves(Node& from, std::string_view tag, Type type, int ip_version) {
+  for (Node& child : from.children) {
+    if (child.kind == Kind::leaf && child.tag == tag) {
+      child.type = type;
+      child.ip_version = ip_version;
+    }
+    type_leaves(child, tag, type, ip_version);
+  }
+}
+
 const Node* find_child(const Node& parent, std::string_view tag) {
   const auto found = std::ranges::find(parent.children, tag, &Node::tag);
   return found == parent.children.end() ? nullptr : &*found;

@@ -11,6 +11,9 @@ namespace ipstatic::schema {
 
 enum class Kind { container, list, leaf };
 
+// The type of a leaf's value, as a validator checks it. Addresses and prefixes are of the leaf's `ip_version`.
+enum class Type { text, identity, address, prefix_address, prefix, prefix_length };
+
 // What a node's generated handler does: only trace, call the node's hook, or apply one of the shared mapping rules.
 enum class Handler { plain, hook, route, next_hop, outgoing_interface };
 
@@ -27,8 +30,10 @@ struct Node {
   bool expands_despite_leaves = false;  // An entry gets its key-only second pass even after other leaves were walked.
 
   // What a host needs to know beyond the shape.
-  bool identity = false;        // The leaf's value is an identity, named in the namespace of its prefix.
-  std::string fixed_value{};    // A key that the library never writes: it has this one value, or the entry is another.
+  Type type = Type::text;       // An identity is named in the namespace of its prefix. A prefix address has no zone.
+  int ip_version = 0;           // 4 or 6, for an address or a prefix.
+  std::string fixed_value{};    // A key that the library never writes: the output gives it this value, and
+  bool any_value = false;       // unless this is set, an input entry that has another value is another entry.
   bool one_next_hop = false;    // Stands for an IETF route's one next hop, so that an IETF merge replaces it whole.
   bool ietf_next_hop = false;   // A kind of next hop that an IETF route can hold.
   bool deleted_by_key = false;  // The library carries the delete of an entry on its key.
@@ -97,6 +102,9 @@ Node& node_at(Node& from, std::string_view path);
 
 // Gives the node at `path` below `from` a handler that maps. Throws if the path names no node.
 void bind_handler(Node& from, std::string_view path, Handler handler, std::string family = {});
+
+// Gives every leaf with this tag below `from` a type.
+void type_leaves(Node& from, std::string_view tag, Type type, int ip_version = 0);
 
 // The child with this tag, or null.
 const Node* find_child(const Node& parent, std::string_view tag);

@@ -420,7 +420,6 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
        "7", never + R"(: "ipv4" is not in "static-routes")"},
       {replace_all(in_blue("ipv4{" + route + "}"), "routing-protocols", "*routing-protocols"), "10", never},
       {replace_all(in_blue("ipv4{" + route + "}"), "type=static", "type=ospf"), "10", never},
-      {replace_all(in_blue("ipv4{" + route + "}"), "name=static", "name=st0"), "10", never},
       {in_blue("*ipv4{route}"), "10", R"("ipv4" is never translated: its namespace is "urn:example:other")"},
       {native_routes("vrf-prefix{" + keys + "metric=1}"), "12", R"("metric" is not in the native model)"},
       {in_route("next-hop=192.0.2.1"), "13", text},
