@@ -25,12 +25,7 @@ constexpr std::size_t max_depth = 200;
 
 const char* text_of(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
 
-bool is_space(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
-
-std::string_view trim_end(std::string_view text) {
-  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-  return text;
-}
+bool is_blank(std::string_view text) { return text.find_first_not_of(" \n\t\r") == std::string_view::npos; }
 
 // libxml2 would report most failed allocations as faults of the document, and some not at all.
 void watch_parser_memory() {
@@ -102,8 +97,9 @@ class Document::Reader {
                                 int declaration_count, const xmlChar** declarations, int attribute_count, int,
                                 const xmlChar** attributes) {
       guarded(reader, [=](Reader& self) {
+        const std::size_t outer_declarations = self.declared_.size();
         self.declare({declarations, 2 * static_cast<std::size_t>(declaration_count)});
-        self.open(text_of(tag), text_of(uri), attributes, attribute_count);
+        self.open(text_of(tag), text_of(uri), attributes, attribute_count, outer_declarations);
       });
     };
     handler.endElementNs = [](void* reader, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -153,7 +149,9 @@ class Document::Reader {
     if (!failure_) failure_ = std::make_exception_ptr(exception);
   }
 
-  void open(const char* tag, const char* namespace_uri, const xmlChar** attributes, int attribute_count) {
+  // An element's own declarations end with it.
+  void open(const char* tag, const char* namespace_uri, const xmlChar** attributes, int attribute_count,
+            std::size_t outer_declarations) {
     if (open_.size() == max_depth) reject("the document is nested too deeply");
     NodeInfo info{.schema = resolve(tag, namespace_uri), .line = line()};
     for (int i = 0; i < attribute_count; ++i, attributes += Attribute::size) {
@@ -169,7 +167,7 @@ class Document::Reader {
     const bool by_tag = open_.empty()
                             ? info.schema != &schema::document(schema::Side::ietf)
                             : open_.back().by_tag || info.schema == nullptr || !info.schema->namespace_uri.empty();
-    open_.push_back({info.schema, by_tag, text_.size(), declared_.size()});
+    open_.push_back({info.schema, by_tag, text_.size(), outer_declarations});
   }
 
   // The schema node of a new element, by the library's rule.
@@ -217,17 +215,15 @@ class Document::Reader {
     return true;
   }
 
-  void add_text(std::string_view text) {
-    if (text_.size() == open_.back().text_start) {
-      while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    }
-    if (!text.empty()) text_ += text;
-  }
+  void add_text(std::string_view text) { text_ += text; }
 
   void close() {
     const OpenElement element = open_.back();
     open_.pop_back();
-    std::string_view value = trim_end(std::string_view(text_).substr(element.text_start));
+    std::string_view value = std::string_view(text_).substr(element.text_start);
+    // A leaf's value is kept as it stands; elsewhere, white space only lays the document out.
+    const bool is_leaf = element.schema != nullptr && element.schema->kind == schema::Kind::leaf;
+    if (!is_leaf && is_blank(value)) value = {};
     std::string resolved;
     const bool is_identity = element.schema != nullptr && element.schema->type == schema::Type::identity;
     const bool declared = !is_identity || resolve_identity(value, resolved);
@@ -238,30 +234,8 @@ class Document::Reader {
       info.undeclared_prefix = true;
       set_info(node, info);
     }
-    if (element.schema != nullptr && has_fixed_key(*element.schema) && !has_fixed_keys(node)) forget_schema(node);
     text_.resize(element.text_start);
     declared_.resize(element.declared_start);
-  }
-
-  static bool has_fixed_key(const schema::Node& list) {
-    return std::ranges::any_of(schema::keys_of(list),
-                               [](const schema::Node& key) { return !key.fixed_value.empty() && !key.any_value; });
-  }
-
-  // A protocol entry of another type or name is not the one that holds static routes, though it looks alike.
-  static bool has_fixed_keys(const Node& entry) {
-    return std::ranges::all_of(children_of(entry), [](const Node& child) {
-      const schema::Node* const key = schema_of(child);
-      return key == nullptr || key->fixed_value.empty() || key->any_value || child.value == nullptr ||
-             key->fixed_value == child.value;
-    });
-  }
-
-  static void forget_schema(Node& node) {
-    NodeInfo info = info_of(node);
-    info.schema = nullptr;
-    set_info(node, info);
-    for (Node& child : children_of(node)) forget_schema(child);
   }
 
   [[nodiscard]] unsigned line() const { return static_cast<unsigned>(xmlSAX2GetLineNumber(parser_)); }
@@ -322,6 +296,15 @@ const Node* Document::instance_type(const Node& instance) const {
 const Node* Document::stated_type(const char* instance_name) const {
   const auto stated = instance_name != nullptr ? instance_types_.find(instance_name) : instance_types_.end();
   return stated != instance_types_.end() ? stated->second : nullptr;
+}
+
+bool Document::is_another_entry(const Node& entry) {
+  const schema::Node* const list = schema_of(entry);
+  if (list == nullptr) return false;
+  return std::ranges::any_of(schema::keys_of(*list), [&](const schema::Node& key) {
+    const char* const value = value_for(entry, key);
+    return !key.fixed_value.empty() && !key.any_value && value != nullptr && key.fixed_value != value;
+  });
 }
 
 void Document::reject(unsigned line, const std::string& reason) const {

@@ -18,7 +18,8 @@ inline constexpr const char* netconf_namespace = "urn:ietf:params:xml:ns:netconf
 // The value of NETCONF's "operation" attribute.
 const char* operation_name(Operation operation);
 
-// An XML document as a data tree. A value is an element's text without the white space around it. Each node is
+// An XML document as a data tree. A leaf's value is its text as it stands; a value elsewhere is text that is not
+// only white space. Each node is
 // resolved to its schema node as it is read, by the library's rule: a known tag is taken whatever its namespace below
 // a module's top and in the native model, but on the way through ietf-routing its namespace must be that module's too.
 // An identity's value is resolved by its prefix: ietf-routing's lose the prefix, and others become "NAMESPACE:NAME".
@@ -36,6 +37,11 @@ class Document {
   [[nodiscard]] static const char* instance_name(const Node& instance);
   [[nodiscard]] const Node* instance_type(const Node& instance) const;
   [[nodiscard]] const Node* stated_type(const char* instance_name) const;
+
+  // An entry whose fixed key has another value, as a protocol of another type: it looks alike, but is another's.
+  [[nodiscard]] static bool is_another_entry(const Node& entry);
+
+  void set_value(Node& leaf, std::string_view value) { leaf.value = copy_text(memory_, value); }
 
   // "FILE:LINE: ", to begin a message.
   [[nodiscard]] std::string position(unsigned line) const { return name_ + ":" + std::to_string(line) + ": "; }

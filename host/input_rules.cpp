@@ -1,6 +1,11 @@
 #include "host/input_rules.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
 
 #include "host/messages.h"
 #include "ipstatic/entry_points.h"
@@ -21,17 +26,110 @@ bool is_translated_type(const char* type) {
   return same_text(type, YMAP_VRF_INSTANCE_TYPE) || same_text(type, YMAP_DEFAULT_INSTANCE_TYPE);
 }
 
-bool is_operation_on_subtree(Operation operation) {
-  return operation == Operation::deleted || operation == Operation::remove || operation == Operation::replace;
+// ---- Values, typed as ietf-inet-types and the native model type them ----
+
+struct Address {
+  int family;
+  std::array<unsigned char, 16> bytes{};
+};
+
+std::optional<Address> parse_address(const std::string& text, int ip_version) {
+  Address address{ip_version == 4 ? AF_INET : AF_INET6};
+  if (inet_pton(address.family, text.c_str(), address.bytes.data()) != 1) return std::nullopt;
+  return address;
+}
+
+std::string address_text(const Address& address) {
+  std::array<char, INET6_ADDRSTRLEN> text{};
+  inet_ntop(address.family, address.bytes.data(), text.data(), text.size());
+  return text.data();
+}
+
+unsigned longest_prefix(const schema::Node& leaf) { return leaf.ip_version == 4 ? 32 : 128; }
+
+// A decimal number up to `most`. A YANG integer may have a plus sign and leading zeros; a prefix's length may not.
+std::optional<unsigned> parse_length(std::string_view text, unsigned most, bool as_integer) {
+  if (as_integer && text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty() || (!as_integer && text.size() > 1 && text.front() == '0')) return std::nullopt;
+  unsigned length = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+  if (error != std::errc() || end != text.data() + text.size() || length > most) return std::nullopt;
+  return length;
+}
+
+// Clears the bits beyond the length, and tells whether any was set.
+bool clear_host_bits(Address& address, unsigned length) {
+  bool was_set = false;
+  for (std::size_t i = 0; i < address.bytes.size(); ++i) {
+    const unsigned kept = std::min(8U, length - std::min(length, static_cast<unsigned>(8 * i)));
+    const auto mask = static_cast<unsigned char>(0xff00U >> kept);
+    was_set = was_set || (address.bytes[i] & ~mask) != 0;
+    address.bytes[i] &= mask;
+  }
+  return was_set;
+}
+
+// A zone is letters and digits after a "%".
+bool is_zone(std::string_view zone) {
+  return zone.size() > 1 && std::all_of(zone.begin() + 1, zone.end(),
+                                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// A leaf's value in its canonical form, or none if it is not of the leaf's type.
+std::optional<std::string> canonical(const schema::Node& leaf, const std::string& value) {
+  using schema::Type;
+  const std::size_t split = value.find(leaf.type == Type::prefix ? '/' : '%');
+  const std::string head = value.substr(0, split);
+  const std::string_view tail = split != std::string::npos ? std::string_view(value).substr(split) : "";
+  std::optional<Address> address = parse_address(head, leaf.ip_version);
+  switch (leaf.type) {
+    case Type::prefix_length: {
+      const std::optional<unsigned> length = parse_length(value, longest_prefix(leaf), true);
+      return length ? std::optional(std::to_string(*length)) : std::nullopt;
+    }
+    case Type::prefix_address:
+      return address && tail.empty() ? std::optional(address_text(*address)) : std::nullopt;
+    case Type::address:
+      return address && (tail.empty() || is_zone(tail)) ? std::optional(address_text(*address) + std::string(tail))
+                                                        : std::nullopt;
+    case Type::prefix: {
+      const std::optional<unsigned> length =
+          tail.empty() ? std::nullopt : parse_length(tail.substr(1), longest_prefix(leaf), false);
+      if (!address || !length) return std::nullopt;
+      clear_host_bits(*address, *length);
+      return address_text(*address) + "/" + std::to_string(*length);
+    }
+    default:
+      return value;
+  }
+}
+
+std::string type_description(const schema::Node& leaf) {
+  const std::string family = leaf.ip_version == 4 ? "IPv4" : "IPv6";
+  switch (leaf.type) {
+    case schema::Type::prefix_length:
+      return "a prefix length from 0 to " + std::to_string(longest_prefix(leaf));
+    case schema::Type::prefix_address:
+      return "an " + family + " address without a zone";
+    case schema::Type::address:
+      return "an " + family + " address";
+    default:
+      return "an " + family + " prefix";
+  }
+}
+
+bool has_blank_end(std::string_view value) {
+  return std::string_view(" \n\t\r").find_first_of(value.front()) != std::string_view::npos ||
+         std::string_view(" \n\t\r").find_first_of(value.back()) != std::string_view::npos;
 }
 
 class InputChecker {
  public:
-  InputChecker(const Document& document, Verdicts& verdicts)
+  InputChecker(Document& document, Verdicts& verdicts)
       : document_(document), verdicts_(verdicts), edit_(verdicts.edit()) {}
 
   void check() {
-    const Node& root = document_.root();
+    Node& root = document_.root();
     if (!document_.side()) {
       reject(root, "unknown root " + quoted(root.tag) + " of the namespace " + quoted(root.namespace_uri) +
                        R"(; expected ietf-routing's "routing" or the native "router-static")");
@@ -49,22 +147,35 @@ class InputChecker {
   struct Context {
     const schema::Node* parent = nullptr;  // Null above the root and below an unknown node.
     const Node* instance = nullptr;
-    const Node* operation_above = nullptr;  // The innermost node above that deletes or replaces all below it.
-    bool in_module = false;                 // Below the top of one of the static routes' modules.
+    const Node* operation_above = nullptr;    // The innermost node above that deletes or replaces all below it.
+    const Node* untranslated_type = nullptr;  // The type of the instance, if it is none that is translated.
+    bool in_module = false;                   // Below the top of one of the static routes' modules.
   };
 
-  void visit(const Node& node, Context context) {
+  void visit(Node& node, Context context) {
     check_operation(node, context);
-    const schema::Node* const schema = schema_of(node);
+    // Below a node that is another's, as a protocol of another type, all is another's.
+    const bool is_another =
+        (context.parent == nullptr && &node != &document_.root()) || Document::is_another_entry(node);
+    const schema::Node* const schema = is_another ? nullptr : schema_of(node);
     if (schema == nullptr && !check_unknown(node, context)) return;
     if (schema != nullptr) {
+      if (edit_) check_values(node);
       if (schema == &schema::instance_list()) begin_instance(node, context);
       check_known(node, *schema, context);
       if (!schema->namespace_uri.empty() && &node != &document_.root()) enter_module(context);
     }
     if (is_operation_on_subtree(info_of(node).given)) context.operation_above = &node;
+    // The library takes a deleted key for the delete of its entry.
+    if (const Node* const key = deleted_key(node, schema)) context.operation_above = key;
     context.parent = schema;
-    for (const Node& child : children_of(node)) visit(child, context);
+    for (Node& child : children_of(node)) visit(child, context);
+  }
+
+  static const Node* deleted_key(const Node& entry, const schema::Node* schema) {
+    if (schema == nullptr || !schema->deleted_by_key) return nullptr;
+    const Node* const key = child_for(entry, schema::keys_of(*schema).front());
+    return key != nullptr && is_deleted(*key) ? key : nullptr;
   }
 
   void check_operation(const Node& node, const Context& context) const {
@@ -103,7 +214,13 @@ class InputChecker {
   // True if the node's children are to be looked at too.
   bool check_unknown(const Node& node, const Context& context) {
     if (document_.side() == schema::Side::native) reject(node, quoted(node.tag) + " is not in the native model");
-    if (context.in_module) return false;  // The library judges what lies below a module's top.
+    // The library judges what lies below a module's top, but not below a delete, which it is given without children.
+    if (context.in_module) {
+      if (edit_ && context.operation_above != nullptr && is_module_namespace(node)) {
+        reject(node, quoted(node.tag) + " is not in the model of its namespace " + quoted(node.namespace_uri));
+      }
+      return false;
+    }
     // A family without its module's namespace, as when it was left out, holds routes that no module has.
     const schema::Node* const known =
         context.parent != nullptr ? schema::find_child(*context.parent, node.tag) : nullptr;
@@ -113,9 +230,13 @@ class InputChecker {
                                                   quoted(known->namespace_uri.c_str()));
       return false;
     }
-    if (is_module_namespace(node)) {
+    if (is_module_namespace(node) && is_static_routes_top(node)) {
       verdicts_.refuse_in_edit(line_of(node), "static routes that are never translated: " + quoted(node.tag) +
                                                   R"( is not in "static-routes" of a static "routing-protocol")");
+      return false;
+    }
+    if (is_module_namespace(node)) {
+      verdicts_.warn(line_of(node), quoted(node.tag) + " is passed over: it holds no static routes");
       return false;
     }
     if (context.parent != nullptr && schema::is_augmented(*context.parent)) {
@@ -125,7 +246,11 @@ class InputChecker {
     return true;
   }
 
-  void check_known(const Node& node, const schema::Node& schema, const Context& context) const {
+  static bool is_static_routes_top(const Node& node) {
+    return schema::static_routes_of(*schema::ietf_model_of(node.namespace_uri)).top.tag == node.tag;
+  }
+
+  void check_known(Node& node, const schema::Node& schema, const Context& context) const {
     check_content(node, schema);
     if (!edit_) return;  // In a read, an empty leaf selects, and several values select more.
     check_leaves_agree(node);
@@ -133,6 +258,34 @@ class InputChecker {
     check_one_case(node, schema);
     if (is_deleted(node) && context.operation_above == nullptr && context.instance != nullptr) {
       check_delete_has_scope(*context.instance, node);
+    }
+  }
+
+  // A platform checks each value by its type, and hands a mapping its canonical form.
+  void check_values(Node& parent) const {
+    const Node* prefix = nullptr;
+    const Node* length = nullptr;
+    for (Node& leaf : children_of(parent)) {
+      const schema::Node* const schema = schema_of(leaf);
+      const bool is_value = leaf.value != nullptr && children_of(leaf).empty();
+      if (schema == nullptr || schema->type == schema::Type::text || !is_value) continue;
+      if (has_blank_end(leaf.value)) reject(leaf, quoted(leaf.value) + " has white space around it");
+      if (schema->type == schema::Type::identity) continue;
+      const std::optional<std::string> value = canonical(*schema, leaf.value);
+      if (!value) reject(leaf, quoted(leaf.value) + " is not " + type_description(*schema));
+      document_.set_value(leaf, *value);
+      if (schema->type == schema::Type::prefix_address) prefix = &leaf;
+      if (schema->type == schema::Type::prefix_length) length = &leaf;
+    }
+    if (prefix != nullptr && length != nullptr) check_prefix_bits(*prefix, *length);
+  }
+
+  // IETF joins a native route's prefix and length into one value, whose canonical form has no bits beyond the length.
+  void check_prefix_bits(const Node& prefix, const Node& length) const {
+    std::optional<Address> address = parse_address(prefix.value, schema_of(prefix)->ip_version);
+    if (clear_host_bits(*address, static_cast<unsigned>(std::stoul(length.value)))) {
+      reject(prefix, quoted(prefix.value) + " has bits set beyond its prefix length " + length.value +
+                         ", so IETF would take it for " + address_text(*address) + "/" + length.value);
     }
   }
 
@@ -151,10 +304,15 @@ class InputChecker {
     context.instance = &instance;
     const Node* const type = document_.instance_type(instance);
     if (type != nullptr && !is_translated_type(type->value) && !is_empty_identity(type->value)) {
-      verdicts_.warn(line_of(instance), "the routing instance " + quoted(Document::instance_name(instance)) +
-                                            " is not translated: its type is " + quoted(type->value));
+      context.untranslated_type = type;
+      verdicts_.warn(line_of(instance), untranslated(instance, *type));
     }
     if (edit_) check_type(instance);
+  }
+
+  static std::string untranslated(const Node& instance, const Node& type) {
+    return "the routing instance " + quoted(Document::instance_name(instance)) + " has the type " + quoted(type.value) +
+           ", which is not one of the two that are translated";
   }
 
   void check_type(const Node& instance) const {
@@ -169,10 +327,14 @@ class InputChecker {
     }
   }
 
-  // An instance of no type goes to the default VRF, but it may be meant for a VRF.
+  // An instance of no type goes to the default VRF, but it may be meant for a VRF. Those of other types hold no
+  // routes that are translated.
   void enter_module(Context& context) {
     context.in_module = true;
     const Node* const instance = context.instance;
+    if (edit_ && context.untranslated_type != nullptr) {
+      reject(*instance, untranslated(*instance, *context.untranslated_type) + ", so its static routes would be lost");
+    }
     if (!edit_ || instance == nullptr || instance == warned_instance_ ||
         document_.instance_type(*instance) != nullptr ||
         same_text(Document::instance_name(*instance), schema::default_instance_name)) {
@@ -262,7 +424,7 @@ class InputChecker {
     verdicts_.refuse(line_of(node), reason);
   }
 
-  const Document& document_;
+  Document& document_;
   Verdicts& verdicts_;
   bool edit_;
   const Node* warned_instance_ = nullptr;
@@ -270,6 +432,6 @@ class InputChecker {
 
 }  // namespace
 
-void check_input(const Document& document, Verdicts& verdicts) { InputChecker(document, verdicts).check(); }
+void check_input(Document& document, Verdicts& verdicts) { InputChecker(document, verdicts).check(); }
 
 }  // namespace ipstatic::host

@@ -6,6 +6,7 @@
 namespace ipstatic::host {
 
 // What the runner refuses in an input, all in one place, before anything is translated.
-void check_input(const Document& document, Verdicts& verdicts);
+// Typed values become canonical, as a platform hands them to a mapping.
+void check_input(Document& document, Verdicts& verdicts);
 
 }  // namespace ipstatic::host

@@ -23,6 +23,11 @@ inline constexpr std::uint32_t edit_merge = 0;
 // NETCONF's operations. A node that gives none has its parent's.
 enum class Operation : std::uint8_t { inherited, merge, replace, remove, deleted, unsupported };
 
+// The operations that apply to all that lies below the node that states them.
+inline bool is_operation_on_subtree(Operation operation) {
+  return operation == Operation::deleted || operation == Operation::remove || operation == Operation::replace;
+}
+
 // What the host knows of an input node beyond what the library sees.
 struct NodeInfo {
   const schema::Node* schema = nullptr;  // Null where the model has no such node.

@@ -41,6 +41,12 @@ const OutputNode* second_entry(const OutputNode& node) {
   return nullptr;
 }
 
+bool is_carried(const Node& node, Operation operation, const Translation& translation) {
+  return translation.carried(node, operation) || std::ranges::any_of(children_of(node), [&](const Node& child) {
+           return is_carried(child, operation, translation);
+         });
+}
+
 class Checker {
  public:
   explicit Checker(Verdicts& verdicts) : verdicts_(verdicts), edit_(verdicts.edit()) {}
@@ -116,19 +122,15 @@ class Checker {
   std::vector<const OutputNode*> trail_;
 };
 
-// The library writes some deletes as merges, and some not at all, so every delete must have been written from. Nodes
-// that no model knows belong to other plug-ins, or were refused already.
-void check_deletes_carried(const Node& node, const Translation& translation, Verdicts& verdicts) {
-  const schema::Node* const schema = schema_of(node);
-  if (schema == nullptr) return;
-  if (!is_deleted(node)) {
-    for (const Node& child : children_of(node)) check_deletes_carried(child, translation, verdicts);
-    return;
-  }
-  const Node* const carrier = schema->deleted_by_key ? child_for(node, schema::keys_of(*schema).front()) : &node;
-  if (carrier == nullptr || !translation.carried(*carrier)) {
-    verdicts.refuse_in_edit(line_of(node), std::string("the ") + operation_name(info_of(node).given) + " of " +
-                                               quoted(node.tag) + " has no translation");
+// Exit 0 promises that the output asks for what the input asked. So each delete, remove or replace, whatever its
+// node, must have been written from: the node itself, or a node below it, as the key that carries a VRF's delete.
+void check_operations_carried(const Node& node, const Translation& translation, Verdicts& verdicts) {
+  const Operation given = info_of(node).given;
+  if (!is_operation_on_subtree(given)) {
+    for (const Node& child : children_of(node)) check_operations_carried(child, translation, verdicts);
+  } else if (!is_carried(node, given, translation)) {
+    verdicts.refuse_in_edit(
+        line_of(node), std::string("the ") + operation_name(given) + " of " + quoted(node.tag) + " has no translation");
   }
 }
 
@@ -144,7 +146,7 @@ void check_read_selects(const OutputTree& tree, const Verdicts& verdicts) {
 }  // namespace
 
 void check_output(Translation& translation, Verdicts& verdicts) {
-  check_deletes_carried(verdicts.input().root(), translation, verdicts);
+  check_operations_carried(verdicts.input().root(), translation, verdicts);
   check_read_selects(translation.result(), verdicts);
   Checker(verdicts).check(translation.result().root());
 }

@@ -82,7 +82,8 @@ kerrno Translation::write(const Write& write) noexcept {
     if (!failed_write_) failed_write_ = {EINVAL, meaning, last_tag};
     return EINVAL;
   }
-  if (write.source != nullptr && is_deleted(*write.source)) carried_.insert(write.source->tag);
+  if (write.source != nullptr) carried_.insert(write.source->tag);
+  if (write.source == nullptr) written_within_.insert(hierarchy.back().node->tag);
   return YMAP_OK;
 }
 
@@ -114,7 +115,7 @@ void Translation::walk_routing(const Node& node) {
     return hand_over_to_both(childless(node));
   if (schema::is_augmented(schema)) return walk_static_routes(node);
   for (const Node& child : children_of(node)) {
-    if (is_inner(child)) walk_routing(child);
+    if (is_inner(child) && !Document::is_another_entry(child)) walk_routing(child);
   }
 }
 

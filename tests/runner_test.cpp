@@ -18,30 +18,48 @@ constexpr const char* netconf_uri = "urn:ietf:params:xml:ns:netconf:base:1.0";
 
 // The namespace that a node must have: that of its parent, unless a module begins with it.
 std::string namespace_at(const std::string& tag, const std::string& parent_namespace) {
-  static const std::map<std::string, std::string> tops{
-      {"routing", routing_uri}, {"router-static", native_uri}, {"ipv4", ipv4_uri}, {"ipv6", ipv6_uri}};
+  static const std::map<std::string, std::string> tops{{"routing", routing_uri},
+                                                       {"router-static", native_uri},
+                                                       {"ipv4", ipv4_uri},
+                                                       {"ipv6", ipv6_uri},
+                                                       {"ipv6-router-advertisements", ipv6_uri}};
   return tops.contains(tag) ? tops.at(tag) : parent_namespace;
 }
 
-// Each element has its own line, and a prefix that only its own declaration explains. Its namespace is the default
-// one too, in which an identity without a prefix is named.
-// A tag that begins with "+" is replaced.
-std::string to_xml(const Node& node, const std::string& parent_namespace) {
+// The prefix of a namespace in a document whose root is in `root_namespace`.
+std::string prefix_in(const std::string& root_namespace, const std::string& uri) {
+  static const std::map<std::string, std::string> prefixes{
+      {ipv4_uri, "v4ur:"}, {ipv6_uri, "v6ur:"}, {routing_uri, "rt:"}, {foreign_uri, "o:"}};
+  return uri == root_namespace || !prefixes.contains(uri) ? "" : prefixes.at(uri);
+}
+
+// As clients write it: indented, with the prefixes of the modules declared on the root, where the default namespace
+// is the root's, in which an identity without a prefix is named. A node of another module declares its own prefix.
+// Each element begins a line. A tag that begins with "+" is replaced.
+std::string to_xml(const Node& node, const std::string& parent_namespace, const std::string& root_namespace,
+                   std::size_t depth) {
   const bool replaced = node.tag[0] == '+';
   const std::string tag = node.tag + (replaced ? 1 : 0);
   const std::string uri = namespace_at(tag, parent_namespace);
   const bool foreign = host::same_text(node.namespace_uri, foreign_uri);  // Its children are not.
-  const std::string own = foreign ? foreign_uri : uri;
-  std::string text = "<p:" + tag + " xmlns:p='" + own + "' xmlns='" + own + "' xmlns:n='" + netconf_uri + "'";
+  const std::string name = prefix_in(root_namespace, foreign ? foreign_uri : uri) + tag;
+  std::string text = std::string(2 * depth, ' ') + "<" + name;
+  if (depth == 0) {
+    text += " xmlns='" + uri + "' xmlns:p='" + uri + "' xmlns:v4ur='" + ipv4_uri + "' xmlns:v6ur='" + ipv6_uri +
+            "' xmlns:rt='" + routing_uri + "' xmlns:nc='" + netconf_uri + "'";
+  }
+  if (foreign) text += " xmlns:o='" + std::string(foreign_uri) + "'";
   if (host::is_deleted(node))
-    text += node.edit_operation == YFW_EDIT_DELETE ? " n:operation='delete'" : " n:operation='remove'";
-  if (replaced) text += " n:operation='replace'";
+    text += node.edit_operation == YFW_EDIT_DELETE ? " nc:operation='delete'" : " nc:operation='remove'";
+  if (replaced) text += " nc:operation='replace'";
   text += std::string(">") + (node.value != nullptr ? node.value : "");
-  for (const Node& child : host::children_of(node)) text += "\n" + to_xml(child, uri);
-  return text + "</p:" + tag + ">";
+  for (const Node& child : host::children_of(node)) text += "\n" + to_xml(child, uri, root_namespace, depth + 1);
+  return text + "</" + name + ">";
 }
 
-std::string to_xml(const std::string& notation) { return to_xml(Tree(notation, "").root(), ""); }
+std::string to_xml(const Node& root) { return to_xml(root, "", namespace_at(root.tag, ""), 0); }
+
+std::string to_xml(const std::string& notation) { return to_xml(Tree(notation, "").root()); }
 
 std::string take_text(xmlChar* text) {
   std::string copy = text != nullptr ? reinterpret_cast<char*>(text) : "";
@@ -111,7 +129,7 @@ std::string by_address(const std::string& address) {
 std::string table(const std::string& next_hops) { return "vrf-route{vrf-next-hop-table{" + next_hops + "}}"; }
 
 std::string in_route(const std::string& next_hop) {
-  return in_blue("ipv4{route{destination-prefix=A/8 " + next_hop + "}}");
+  return in_blue("ipv4{route{destination-prefix=10.0.0.0/8 " + next_hop + "}}");
 }
 
 std::string repeated(const std::string& text, int count) {
@@ -136,6 +154,13 @@ void expect_translations(const std::vector<Case>& cases, const std::string& opti
     EXPECT_THAT(outcome.err, HasSubstr(each.warning));
     EXPECT_EQ(outcome.err.empty(), each.warning.empty()) << outcome.err;
   }
+}
+
+void expect_failure(const Outcome& outcome, int status, const Lines& parts) {
+  EXPECT_EQ(outcome.status, status) << outcome.err;
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(std::ranges::count(outcome.err, '\n'), 1) << outcome.err;
+  for (const std::string& part : parts) EXPECT_THAT(outcome.err, HasSubstr(part));
 }
 
 TEST(Runner, TheExamplesAndTheReadmeAreTrue) {
@@ -191,36 +216,37 @@ TEST(Runner, WritesReachTheRightEntries) {
   };
   expect_translations({
       {"keys come last, and one VRF twice",
-       "router-static{vrfs{vrf{" + families(route("A", "1") + route("B", "2")) + " vrf-name=blue} vrf{" +
-           families(route("A", "3")) + " vrf-name=red} vrf{" + families(route("C", "4") + route("A", "1")) +
-           " vrf-name=blue}}}",
+       "router-static{vrfs{vrf{" + families(route("10.0.0.0", "192.0.2.1") + route("11.0.0.0", "192.0.2.2")) +
+           " vrf-name=blue} vrf{" + families(route("10.0.0.0", "192.0.2.3")) + " vrf-name=red} vrf{" +
+           families(route("12.0.0.0", "192.0.2.4") + route("10.0.0.0", "192.0.2.1")) + " vrf-name=blue}}}",
        "routing{" +
-           instance(in_vrf, "static-routes{ipv4{" + ietf_route("A", "1") + " " + ietf_route("B", "2") + " " +
-                                ietf_route("C", "4") + "}}") +
-           " " + instance("name=red type=vrf-routing-instance", "static-routes{ipv4{" + ietf_route("A", "3") + "}}") +
+           instance(in_vrf, "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + " " +
+                                ietf_route("11.0.0.0", "192.0.2.2") + " " + ietf_route("12.0.0.0", "192.0.2.4") +
+                                "}}") +
+           " " +
+           instance("name=red type=vrf-routing-instance",
+                    "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.3") + "}}") +
            "}"},
-      {"one route twice, alike", in_blue("ipv4{" + ietf_route("A", "1") + ietf_route("A", "1") + "}"),
-       native_routes("vrf-prefix{prefix=A prefix-length=8 " + replaced(by_address("1")) + "}")},
+      {"one route twice, alike",
+       in_blue("ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + ietf_route("10.0.0.0", "192.0.2.1") + "}"),
+       native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " + replaced(by_address("192.0.2.1")) + "}")},
       {"an interface", in_route("next-hop{outgoing-interface=eth0}"),
-       native_routes("vrf-prefix{prefix=A prefix-length=8 " +
+       native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +
                      replaced("vrf-next-hop-interface-name{interface-name=eth0}") + "}")},
-      {"a known tag of another namespace", native_routes("vrf-prefix{prefix=A *prefix-length=8}"),
-       in_blue("ipv4{route{destination-prefix=A/8}}")},
+      {"a known tag of another namespace", native_routes("vrf-prefix{prefix=10.0.0.0 *prefix-length=8}"),
+       in_blue("ipv4{route{destination-prefix=10.0.0.0/8}}")},
       {"a native replace of the next hop is an IETF merge",
-       native_routes("vrf-prefix{prefix=A prefix-length=8 " + replaced(by_address("1")) + "}"),
-       in_blue("ipv4{" + ietf_route("A", "1") + "}")},
-      {"keys that read alike when joined",
-       in_blue("ipv4{route{destination-prefix=10.0.0.1/28} route{destination-prefix=10.0.0.12/8}}"),
-       native_routes("vrf-prefix{prefix=10.0.0.1 prefix-length=28} vrf-prefix{prefix=10.0.0.12 prefix-length=8}")},
+       native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " + replaced(by_address("192.0.2.1")) + "}"),
+       in_blue("ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}")},
   });
 }
 
 TEST(Runner, InstancesAndTheNodesOfOtherPlugins) {
-  const std::string routes = "static-routes{ipv4{route{destination-prefix=A/8}}}";
-  const std::string written = "vrf-prefix{prefix=A prefix-length=8}";
+  const std::string routes = "static-routes{ipv4{route{destination-prefix=10.0.0.0/8}}}";
+  const std::string written = "vrf-prefix{prefix=10.0.0.0 prefix-length=8}";
   expect_translations({
       {"a prefixed type, and the name last",
-       "routing{-ribs routing-instance{routing-protocols{routing-protocol{type=p:static name=static " + routes +
+       "routing{ribs routing-instance{routing-protocols{routing-protocol{type=p:static name=static " + routes +
            "}} *name=red description=x type=p:vrf-routing-instance name=blue}}",
        native_routes(written)},
       {"an instance does not inherit the type of the one before",
@@ -231,31 +257,37 @@ TEST(Runner, InstancesAndTheNodesOfOtherPlugins) {
       {"nothing to do", "routing{" + instance("name=main", "static-routes") + "}", "router-static"},
       {"one instance in three parts, with its type spelt in two ways",
        "routing{" + instance("name=blue", routes) + "routing-instance{name=blue type=p:vrf-routing-instance}" +
-           "routing-instance{name=blue type=\tvrf-routing-instance\t}}",
+           "routing-instance{name=blue type=vrf-routing-instance}}",
        native_routes(written)},
       {"nodes of ietf-routing that hold no static routes",
-       "routing{" + instance(std::string(in_vrf) + " router-id=1 interfaces{interface=eth0}", routes) +
+       "routing{router-id=192.0.2.1 " +
+           instance(std::string(in_vrf) + " description=x router-id=192.0.2.1 interfaces{interface=eth0}", routes) +
            " control-plane-protocols}",
        native_routes(written)},
-      {"an unknown type", "routing{" + instance(in_other, routes) + "}", "router-static",
-       R"("main" is not translated: its type is "bridge-instance")"},
+      {"router advertisements hold no static routes",
+       "routing{routing-instance{" + std::string(in_vrf) +
+           " interfaces{interface{name=eth0 ipv6-router-advertisements{send-advertisements=true}}}}}",
+       "router-static", R"(:8: "ipv6-router-advertisements" is passed over: it holds no static routes)"},
+      {"an unknown type, without static routes", "routing{routing-instance{" + std::string(in_other) + "}}",
+       "router-static", R"("main" has the type "bridge-instance", which is not one of the two that are translated)"},
       {"a node of another module", in_blue("*color{route}"), "router-static", "\"color\" is passed over"},
   });
 }
 
 TEST(Runner, AnIdentityIsNamedByItsPrefixsNamespace) {
   const std::string document =
-      to_xml("routing{" + instance(in_vrf, "static-routes{ipv4{route{destination-prefix=A/8}}}") + "}");
+      to_xml("routing{" + instance(in_vrf, "static-routes{ipv4{route{destination-prefix=10.0.0.0/8}}}") + "}");
   const Outcome outcome =
       run("-", replace_all(document, ">vrf-routing-instance<", " xmlns:x='urn:example:lab'>x:vrf-routing-instance<"));
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(to_notation(outcome.out), "router-static");
-  EXPECT_THAT(outcome.err, HasSubstr(R"(its type is "urn:example:lab:vrf-routing-instance")"));
+  expect_failure(
+      outcome, 2,
+      {R"(:2: the routing instance "blue" has the type "urn:example:lab:vrf-routing-instance", which is not)"});
 }
 
 // A typeless instance's warning belongs to it alone, and to an edit: a read takes it as what it may be.
 TEST(Runner, TheWarningOfAnInstanceOfNoType) {
-  const std::string routes = "static-routes{ipv4{route{destination-prefix=A/8}} ipv6{route{destination-prefix=B/8}}}";
+  const std::string routes =
+      "static-routes{ipv4{route{destination-prefix=10.0.0.0/8}} ipv6{route{destination-prefix=2001:db8::/32}}}";
   const std::string document = to_xml("routing{" + instance("name=main", routes) + instance(in_vrf, routes) + "}");
   const Outcome edit = run("-", document);
   EXPECT_EQ(edit.err,
@@ -267,7 +299,7 @@ TEST(Runner, TheWarningOfAnInstanceOfNoType) {
 }
 
 TEST(Runner, Deletes) {
-  const std::string keys = "prefix=A prefix-length=8";
+  const std::string keys = "prefix=10.0.0.0 prefix-length=8";
   // Such a delete is a remove of each family's routes, since one of them may have none.
   const std::string both = "address-family{vrfipv4{vrf-unicast{~vrf-prefixes}} vrfipv6{vrf-unicast{~vrf-prefixes}}}";
   const std::string all_of_blue = "router-static{vrfs{vrf{vrf-name=blue " + both + "}}}";
@@ -275,16 +307,17 @@ TEST(Runner, Deletes) {
   const std::string protocols = "routing-protocols{-routing-protocol{type=static name=static}}";
   expect_translations({
       {"a route",
-       in_blue("ipv4{-route{destination-prefix=A/8} ~route{destination-prefix=B/8} route{destination-prefix=C/8}}"),
+       in_blue("ipv4{-route{destination-prefix=10.0.0.0/8} ~route{destination-prefix=11.0.0.0/8} "
+               "route{destination-prefix=12.0.0.0/8}}"),
        native_routes("-vrf-prefix{" + keys +
-                     "} ~vrf-prefix{prefix=B prefix-length=8} vrf-prefix{prefix=C prefix-length=8}")},
-      {"an address", in_route("next-hop{-next-hop-address=1}"),
-       native_routes("vrf-prefix{" + keys + " " + table("-" + by_address("1")) + "}")},
+                     "} ~vrf-prefix{prefix=11.0.0.0 prefix-length=8} vrf-prefix{prefix=12.0.0.0 prefix-length=8}")},
+      {"an address", in_route("next-hop{-next-hop-address=192.0.2.1}"),
+       native_routes("vrf-prefix{" + keys + " " + table("-" + by_address("192.0.2.1")) + "}")},
       {"a next hop", in_route("-next-hop"), native_routes("vrf-prefix{" + keys + " vrf-route{-vrf-next-hop-table}}")},
       {"an interface, by its name", in_route("next-hop{-outgoing-interface=eth0}"),
        native_routes("vrf-prefix{" + keys + " " + table("-vrf-next-hop-interface-name{interface-name=eth0}") + "}")},
       {"one family", in_blue("-ipv6"), native_cast("-vrf-prefixes", "vrfipv6")},
-      {"one family, with what it held", in_blue("-ipv6{route{destination-prefix=A/8}}"),
+      {"one family, with what it held", in_blue("-ipv6{route{destination-prefix=2001:db8::/32}}"),
        native_cast("-vrf-prefixes", "vrfipv6")},
       {"both families", "routing{" + instance(in_default, "-static-routes") + "}", all_of_default},
       {"both families, with what they held", "routing{" + instance(in_default, "-static-routes{ipv4{route}}") + "}",
@@ -293,9 +326,11 @@ TEST(Runner, Deletes) {
       {"an instance by its name and type", "routing{-routing-instance{" + std::string(in_vrf) + "}}", all_of_blue},
       {"the default instance needs no type", "routing{-routing-instance{name=default}}", all_of_default},
       {"a route as it stands, twice",
-       in_blue("ipv4{-route{destination-prefix=A/8 next-hop{next-hop-address=1}} ~route{destination-prefix=A/8}}"),
-       native_routes("-vrf-prefix{" + keys + " " + table(by_address("1")) + "}")},
-      {"a native route", native_routes("-vrf-prefix{" + keys + "}"), in_blue("ipv4{-route{destination-prefix=A/8}}")},
+       in_blue("ipv4{-route{destination-prefix=10.0.0.0/8 next-hop{next-hop-address=192.0.2.1}} "
+               "~route{destination-prefix=10.0.0.0/8}}"),
+       native_routes("-vrf-prefix{" + keys + " " + table(by_address("192.0.2.1")) + "}")},
+      {"a native route", native_routes("-vrf-prefix{" + keys + "}"),
+       in_blue("ipv4{-route{destination-prefix=10.0.0.0/8}}")},
       {"every native route", native_routes("-vrf-prefix"), in_blue("-ipv4")},
       {"every native route, and one of them", native_routes("~vrf-prefix -vrf-prefix{" + keys + "}"), in_blue("~ipv4")},
       {"a VRF, by its name", "router-static{vrfs{vrf{~vrf-name=blue}}}", "routing{~routing-instance{name=blue}}"},
@@ -307,8 +342,8 @@ TEST(Runner, Deletes) {
 TEST(Runner, Reads) {
   const std::string next_hops =
       "vrf-next-hop-interface-name{interface-name} vrf-next-hop-next-hop-address{next-hop-address}";
-  const std::string route = "route{destination-prefix=A/8}";
-  const std::string read_route = "vrf-prefix{prefix=A prefix-length=8 " + table(next_hops) + "}";
+  const std::string route = "route{destination-prefix=10.0.0.0/8}";
+  const std::string read_route = "vrf-prefix{prefix=10.0.0.0 prefix-length=8 " + table(next_hops) + "}";
   const std::string families = "address-family{vrfipv4{vrf-unicast{vrf-prefixes{vrf-prefix{" + table(next_hops) +
                                "}}}} vrfipv6{vrf-unicast{vrf-prefixes{vrf-prefix{vrf-route{vrf-next-hop-table{" +
                                next_hops + "}}}}}}}";
@@ -336,7 +371,7 @@ TEST(Runner, Reads) {
          {"static routes that are never reached", blue_and_other, native_routes(read_route),
           ":16: static routes that are never translated"},
          {"a delete that is not carried", in_route("next-hop{-outgoing-interface=eth0}"),
-          native_routes("vrf-prefix{prefix=A prefix-length=8 " +
+          native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +
                         table("vrf-next-hop-interface-name{interface-name=eth0}") + "}"),
           "the delete of \"outgoing-interface\" has no translation"}},
         option);
@@ -344,24 +379,25 @@ TEST(Runner, Reads) {
 }
 
 TEST(Runner, AReadIsOnlyWarnedOfAnOperationInNoNamespace) {
-  const Outcome outcome =
-      run("--read -", replace_all(to_xml(in_blue("ipv4{-route{destination-prefix=A/8}}")), "n:operation", "operation"));
+  const Outcome outcome = run("--read -", replace_all(to_xml(in_blue("ipv4{-route{destination-prefix=10.0.0.0/8}}")),
+                                                      "nc:operation", "operation"));
   EXPECT_EQ(outcome.status, 0);
   EXPECT_THAT(outcome.err, HasSubstr(R"(:11: the attribute "operation" is not in NETCONF's namespace)"));
 }
 
-TEST(Runner, ValuesAreTrimmedAndEscaped) {
+TEST(Runner, StringsAreKeptAsTheyStandAndEscaped) {
   const std::string document = to_xml("router-static{vrfs{vrf{vrf-name=VALUE}}}");
   const Outcome outcome = run("-", replace_all(document, "VALUE", "\n  a &amp; <![CDATA[<b>]]>&#13;\xc3\xa9\n"));
-  EXPECT_THAT(to_notation(outcome.out), HasSubstr("{name=a & <b>\r\xc3\xa9 type"));
+  EXPECT_THAT(to_notation(outcome.out), HasSubstr("{name=\n  a & <b>\r\xc3\xa9\n type"));
 }
 
 TEST(Runner, ALongOutputIsPrintedWholeAndOnce) {
   std::string ietf;
   std::string expected;
   for (int i = 0; i < 2000; ++i) {
-    ietf += "route{destination-prefix=" + std::to_string(i) + "/8}";
-    expected += (i > 0 ? " vrf-prefix{prefix=" : "vrf-prefix{prefix=") + std::to_string(i) + " prefix-length=8}";
+    const std::string prefix = "10." + std::to_string(i / 256) + "." + std::to_string(i % 256) + ".0";
+    ietf += "route{destination-prefix=" + prefix + "/24}";
+    expected += (i > 0 ? " vrf-prefix{prefix=" : "vrf-prefix{prefix=") + prefix + " prefix-length=24}";
   }
   expect_translations({{"several blocks", in_blue("ipv4{" + ietf + "}"), native_routes(expected)}});
 }
@@ -374,24 +410,17 @@ TEST(Runner, TheTraceGoesToStandardError) {
               HasSubstr("\nDorvin destination-prefix 198.51.100.0/24 prefix 198.51.100.0 prefixlength 24\n"));
 }
 
-void expect_failure(const Outcome& outcome, int status, const Lines& parts) {
-  EXPECT_EQ(outcome.status, status) << outcome.err;
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(std::ranges::count(outcome.err, '\n'), 1) << outcome.err;
-  for (const std::string& part : parts) EXPECT_THAT(outcome.err, HasSubstr(part));
-}
-
 TEST(Runner, ARefusalTellsCodeMeaningTagAndPlace) {
-  const std::string good = "route{destination-prefix=A/8} ";
+  const std::string good = "route{destination-prefix=10.0.0.0/8} ";
   for (const auto& [input, parts] : std::vector<std::pair<std::string, Lines>>{
-           {in_blue("ipv4{" + good + "route{destination-prefix=B/8 metric=1}}"),
+           {in_blue("ipv4{" + good + "route{destination-prefix=11.0.0.0/8 metric=1}}"),
             {"standard input:15: ", "0xaaf2ee00 (unsupported tag)", "error tag \"metric\"",
-             "/routing/routing-instance[name='blue']/", "/ipv4/route[destination-prefix='B/8']/metric\n"}},
+             "/routing/routing-instance[name='blue']/", "/ipv4/route[destination-prefix='11.0.0.0/8']/metric\n"}},
            {in_blue("ipv4{" + good + "route " + good + "}"), {":13: ", "0xaaf29e00", "/ipv4/route\n"}},
            {in_blue("ipv6{route{next-hop}}"), {"0xaaf2f000", "error tag \"next-hop\""}},
-           {in_blue("ipv6{route{-destination-prefix=A/8}}"), {"0xaaf2f200", "/destination-prefix\n"}},
+           {in_blue("ipv6{route{-destination-prefix=2001:db8::/32}}"), {"0xaaf2f200", "/destination-prefix\n"}},
            {in_blue("ipv4{" + good + "*color}"), {"0xaaf2f800", "/ipv4/color\n"}},
-           {native_routes("vrf-prefix{prefix=A}"), {"0xaaf2a000", "/vrf-prefix[prefix='A']/prefix\n"}}}) {
+           {native_routes("vrf-prefix{prefix=10.0.0.0}"), {"0xaaf2a000", "/vrf-prefix[prefix='10.0.0.0']/prefix\n"}}}) {
     expect_failure(run("-", to_xml(input)), 1, parts);
   }
 }
@@ -406,8 +435,8 @@ void expect_rejections(const std::vector<std::array<std::string, 3>>& cases) {
 
 // The rules of the input, a row or more each.
 TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
-  const std::string route = "route{destination-prefix=A/8}";
-  const std::string keys = "prefix=A prefix-length=8 ";
+  const std::string route = "route{destination-prefix=10.0.0.0/8}";
+  const std::string keys = "prefix=10.0.0.0 prefix-length=8 ";
   const std::string never = "static routes that are never translated";
   const std::string text = "holds text";
   const std::string both_cases = "where the model allows one of its choice";
@@ -423,12 +452,12 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {in_blue("*ipv4{route}"), "10", R"("ipv4" is never translated: its namespace is "urn:example:other")"},
       {native_routes("vrf-prefix{" + keys + "metric=1}"), "12", R"("metric" is not in the native model)"},
       {in_route("next-hop=192.0.2.1"), "13", text},
-      {in_blue("ipv4{route{destination-prefix=A/8{x}}}"), "12", R"("destination-prefix" holds elements)"},
+      {in_blue("ipv4{route{destination-prefix=10.0.0.0/8{x}}}"), "12", R"("destination-prefix" holds elements)"},
       {in_blue("-ipv4=A/8"), "10", text},
-      {native_routes("-vrf-prefix=A"), "9", text},
+      {native_routes("-vrf-prefix=10.0.0.0"), "9", text},
       {"routing=x", "1", text},
-      {in_route("next-hop{outgoing-interface=eth0 next-hop-address=1}"), "15", both_cases},
-      {in_route("next-hop{next-hop-address=1} next-hop{next-hop-address=2}"), "16", both_cases},
+      {in_route("next-hop{outgoing-interface=eth0 next-hop-address=192.0.2.1}"), "15", both_cases},
+      {in_route("next-hop{next-hop-address=192.0.2.1} next-hop{next-hop-address=192.0.2.2}"), "16", both_cases},
       {"routing{" + instance("name=main", "static-routes{ipv4{-" + route + "}}") + "}", "10", no_scope},
       {"routing{-routing-instance{name=main}}", "2", no_scope},
       {"routing{~routing-instance}", "2", R"("routing-instance" has no "name")"},
@@ -451,22 +480,24 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {"routing{" + instance("type=p:vrf-routing-instance", "static-routes{ipv4}") + "}", "2", R"(has no "name")"},
       {in_blue("+ipv4{" + route + "}"), "10", replace_here},
       {native_routes("+vrf-prefix{" + keys + "}"), "9", replace_here},
-      {native_routes("vrf-prefix{" + keys + replaced(by_address("1") + by_address("2")) + "}"), "13", one_next_hop},
+      {native_routes("vrf-prefix{" + keys + replaced(by_address("192.0.2.1") + by_address("192.0.2.2")) + "}"), "13",
+       one_next_hop},
       {native_routes("vrf-prefix{" + keys + "vrf-route{+vrf-next-hop-table}}"), "13", one_next_hop},
       {native_routes("vrf-prefix{" + keys + replaced("vrf-next-hop-explicit-path-name{explicit-path-name=p}") + "}"),
        "13", one_next_hop},
-      {in_blue("ipv4{-route{destination-prefix=A/8 ~next-hop}}"), "13", "a remove below the delete on line 11"},
-      {native_routes("vrf-prefix{" + keys + replaced("-" + by_address("1")) + "}"), "14", "a delete below the replace"},
+      {in_blue("ipv4{-route{destination-prefix=10.0.0.0/8 ~next-hop}}"), "13", "a remove below the delete on line 11"},
+      {native_routes("vrf-prefix{" + keys + replaced("-" + by_address("192.0.2.1")) + "}"), "14",
+       "a delete below the replace"},
       {"routing{" + instance(in_other, "-static-routes") + "}", "9",
        R"(the delete of "static-routes" has no translation)"},
-      {native_routes("vrf-prefix{" + keys + table("-" + by_address("1")) + "}"), "14", "has no translation"},
+      {native_routes("vrf-prefix{" + keys + table("-" + by_address("192.0.2.1")) + "}"), "14", "has no translation"},
   });
 }
 
 // A read may select by some keys, but not delete without them, and a bare root would select everything.
 TEST(Runner, AReadWhoseOutputWouldBeInvalidIsRejected) {
-  expect_failure(run("--read -", to_xml(in_blue("ipv4{-route{destination-prefix=A}}"))), 2,
-                 {"standard input:11: ", "/vrf-prefix[prefix='A'] would lack a key"});
+  expect_failure(run("--read -", to_xml(in_blue("ipv4{-route{destination-prefix=10.0.0.0}}"))), 2,
+                 {"standard input:11: ", "/vrf-prefix[prefix='10.0.0.0'] would lack a key"});
   for (const char* selecting_no_routes :
        {"routing{routing-instance{name type}}", "routing{routing-instance{name=blue interfaces}}"}) {
     expect_failure(run("--read -", to_xml(selecting_no_routes)), 2,
@@ -479,20 +510,20 @@ TEST(Runner, AnEditWhoseOutputWouldBeInvalidOrMeanSomethingElseIsRejected) {
   const std::string lacks = "would lack a key";
   const std::string names_none = "would be a delete that names no entry";
   expect_rejections({
-      {native_routes("vrf-prefix{" + table(by_address("1")) + "}"), "9", lacks},
-      {in_blue("ipv4{-route{destination-prefix=/}}"), "11", names_none},
+      {native_routes("vrf-prefix{" + table(by_address("192.0.2.1")) + "}"), "9", lacks},
       {in_route("next-hop{-outgoing-interface}"), "14", "/vrf-next-hop-interface-name " + names_none},
-      {in_blue("ipv6{route{destination-prefix=A}}"), "12", "/vrf-prefix[prefix='A'] " + lacks},
+      {in_blue("ipv6{route{destination-prefix=2001:db8::}}"), "12", R"(is not an IPv6 prefix)"},
       {in_route("next-hop{next-hop-address}"), "14", lacks},
-      {in_blue("ipv4{" + ietf_route("A", "1") + ietf_route("A", "2") + "}"), "18",
+      {in_blue("ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + ietf_route("10.0.0.0", "192.0.2.2") + "}"), "18",
        "/vrf-next-hop-table would be replaced by more than one next hop"},
-      {"routing{" + instance("name=a", "static-routes{ipv4{" + ietf_route("A", "1") + "}}") +
-           instance("name=b", "static-routes{ipv4{" + ietf_route("A", "2") + "}}") + "}",
+      {"routing{" + instance("name=a", "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}}") +
+           instance("name=b", "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.2") + "}}") + "}",
        "25", "would be replaced by more than one next hop"},
-      {native_routes("vrf-prefix{prefix=A prefix-length=8 " + table(by_address("1") + by_address("2")) + "}"), "16",
-       R"(/next-hop has more than one "next-hop-address")"},
-      {native_routes("vrf-prefix{prefix=A prefix-length=8 " +
-                     table(by_address("1") + "vrf-next-hop-interface-name{interface-name=eth0}") + "}"),
+      {native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +
+                     table(by_address("192.0.2.1") + by_address("192.0.2.2")) + "}"),
+       "16", R"(/next-hop has more than one "next-hop-address")"},
+      {native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +
+                     table(by_address("192.0.2.1") + "vrf-next-hop-interface-name{interface-name=eth0}") + "}"),
        "16", "has more than one kind of next hop"},
   });
 }
@@ -500,19 +531,19 @@ TEST(Runner, AnEditWhoseOutputWouldBeInvalidOrMeanSomethingElseIsRejected) {
 TEST(Runner, AnEditThatContradictsItselfIsRejected) {
   const std::string both = "both deleted and written";
   const std::string twice = "is given twice";
-  const std::string route = "route{destination-prefix=A/8}";
+  const std::string route = "route{destination-prefix=10.0.0.0/8}";
   expect_rejections({
       {in_blue("ipv4{" + route + " -" + route + "}"), "13", both + ", here and on line 11"},
       {in_blue("ipv4{-" + route + " " + route + "}"), "13", both},
       {in_blue("ipv4{" + route + "} -ipv4"), "13", both},
-      {in_route("-next-hop next-hop{next-hop-address=1}"), "14", "/vrf-next-hop-table would be " + both},
-      {in_route("next-hop{next-hop-address=1} -next-hop"), "15", both},
+      {in_route("-next-hop next-hop{next-hop-address=192.0.2.1}"), "14", "/vrf-next-hop-table would be " + both},
+      {in_route("next-hop{next-hop-address=192.0.2.1} -next-hop"), "15", both},
       {in_route("next-hop{-outgoing-interface=eth0 outgoing-interface=eth0}"), "15", both},
-      {in_route("next-hop{-next-hop-address=1 next-hop-address=2}"), "15", twice},
+      {in_route("next-hop{-next-hop-address=192.0.2.1 next-hop-address=192.0.2.2}"), "15", twice},
       {"router-static{vrfs{-vrf{vrf-name=blue} vrf{vrf-name=blue}}}", "5", both},
       {"router-static{vrfs{vrf{vrf-name=blue -vrf-name=blue}}}", "5", both},
-      {native_routes("vrf-prefix{prefix=A prefix-length=8 *prefix-length=9}"), "12", twice},
-      {in_route("destination-prefix=B/8"), "13", twice},
+      {native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 *prefix-length=9}"), "12", twice},
+      {in_route("destination-prefix=11.0.0.0/8"), "13", twice},
       {"routing{routing-instance{name=blue name=red}}", "4", twice},
       {"routing{routing-instance{name=blue type=a type=b}}", "5", twice},
       {"routing{routing-instance{name=blue type=a} routing-instance{name=blue type=b}}", "7", twice},
@@ -535,12 +566,11 @@ class RunnerMemory : public testing::Test {
 TEST_F(RunnerMemory, ALongTextIsNotCopiedForEachNodeThatNamesIt) {
   const std::string long_text(40'000, 'x');
   const std::string document = to_xml(in_blue("*other"));
-  const std::string declared =
-      "<p:static-routes xmlns:p='" + std::string(routing_uri) + "' xmlns='" + routing_uri + "'";
-  const std::string declaring = "<p:static-routes xmlns:p='" + std::string(routing_uri) + "' xmlns:v='" + ipv4_uri +
-                                "' xmlns='" + long_text + "'";
+  const std::string declaring = "<rt:static-routes xmlns:v='" + std::string(ipv4_uri) + "' xmlns='" + long_text + "'>";
   const auto with_children = [&](const std::string& child) {
-    return replace_all(replace_all(document, declared, declaring), "<p:other", repeated(child, 10'000) + "<p:other");
+    const std::string declared =
+        replace_all(replace_all(document, "<static-routes>", declaring), "</static-routes>", "</rt:static-routes>");
+    return replace_all(declared, "<o:other", repeated(child, 10'000) + "<o:other");
   };
   EXPECT_EQ(run_within(150, with_children("<a/>")).status, 0);
   const Outcome outcome = run_within(150, replace_all(with_children("<v:ipv4/>"), "blue", long_text));
@@ -561,8 +591,8 @@ TEST_F(RunnerMemory, RunningOutIsReported) {
 
 TEST(Runner, AWriteThatFailsInASecondPassFailsTheRequest) {
   const Outcome outcome =
-      run("--plugin '" IPSTATIC_SECOND_BUILD "' -", to_xml(in_blue("ipv6{-route{destination-prefix=A/8}}")));
-  expect_failure(outcome, 1, {"a write failed", "/router-static/remark", "route[destination-prefix='A/8']"});
+      run("--plugin '" IPSTATIC_SECOND_BUILD "' -", to_xml(in_blue("ipv6{-route{destination-prefix=2001:db8::/32}}")));
+  expect_failure(outcome, 1, {"a write failed", "/router-static/remark", "route[destination-prefix='2001:db8::/32']"});
 }
 
 TEST(Runner, RequestsThatCannotBeMade) {
@@ -588,7 +618,7 @@ TEST(Runner, RequestsThatCannotBeMade) {
            {"-", "<routing/>", "unknown root \"routing\""},
            {"-", replace_all(to_xml("router-static{-vrfs}"), "delete", "replace"), ":2: the operation \"replace\""},
            {"-", replace_all(to_xml("router-static{-vrfs}"), "delete", "create"), ":2: the operation is not supported"},
-           {"-", replace_all(to_xml("router-static{-default-vrf}"), "n:operation", "operation"),
+           {"-", replace_all(to_xml("router-static{-default-vrf}"), "nc:operation", "operation"),
             R"(:2: the attribute "operation" is not in NETCONF's namespace)"},
            {"-", replace_all(to_xml("router-static{*vrfs{vrf{vrf-name=a -vrf-name=a}}}"), foreign_uri, routing_uri),
             R"(:5: "vrf-name" is both deleted and written)"},
