@@ -92,7 +92,10 @@ void lift_whole_list_delete(OutputNode& container, Chain& entries) {
   if (whole == entries.end()) return;
   if (!container.deleted()) container.operation = whole->operation;
   container.line = whole->line;
-  for (const OutputNode& entry : entries) note_contradiction(container, entry);
+  for (const OutputNode& entry : entries) {
+    note_contradiction(container, entry);
+    if (container.contradiction.first == 0) container.contradiction = entry.contradiction;  // The entry goes.
+  }
   entries.remove_if(std::mem_fn(&OutputNode::deleted));
 }
 

@@ -113,13 +113,18 @@ Outcome run(const std::string& arguments, const std::string& input = "", const s
   return outcome;
 }
 
-std::string instance(const std::string& leaves, const std::string& static_routes) {
-  return "routing-instance{" + leaves + " routing-protocols{routing-protocol{type=static name=static " + static_routes +
-         "}}}";
+// A client names its static protocol as it likes; the runner's output names it "static".
+constexpr const char* client_protocol = "st0";
+constexpr const char* written_protocol = "static";
+
+std::string instance(const std::string& leaves, const std::string& static_routes,
+                     const std::string& protocol = client_protocol) {
+  return "routing-instance{" + leaves + " routing-protocols{routing-protocol{type=static name=" + protocol + " " +
+         static_routes + "}}}";
 }
 
-std::string in_blue(const std::string& families) {
-  return "routing{" + instance(in_vrf, "static-routes{" + families + "}") + "}";
+std::string in_blue(const std::string& families, const std::string& protocol = client_protocol) {
+  return "routing{" + instance(in_vrf, "static-routes{" + families + "}", protocol) + "}";
 }
 
 std::string by_address(const std::string& address) {
@@ -189,8 +194,29 @@ TEST(Runner, RoutesSurviveTheWayThereAndBack) {
       instance("name=red type=vrf-routing-instance", replace_all(routes, "eth", "ppp")) + " " +
       instance("name=default type=default-routing-instance", replace_all(routes, "eth", "tun")) + "}";
   const Outcome back = run("-", run("-", to_xml(original)).out);
-  EXPECT_EQ(to_notation(back.out), original);
+  EXPECT_EQ(to_notation(back.out), replace_all(original, client_protocol, written_protocol));
   EXPECT_EQ(back.err, "");
+}
+
+// Written as the routing-instance form's own examples are. What comes back has the same routes, in the same form.
+TEST(Runner, AClientsDocumentGoesThereAndBack) {
+  const Outcome there = run("tests/documents/instance-form.xml");
+  EXPECT_EQ(there.err,
+            "ymap-run: warning: tests/documents/instance-form.xml:13: \"ipv6-router-advertisements\" is "
+            "passed over: it holds no static routes\n");
+  const Outcome back = run("-", there.out);
+  EXPECT_EQ(back.err, "");
+  EXPECT_EQ(to_notation(back.out),
+            "routing{" +
+                instance("name=rtr0 type=vrf-routing-instance",
+                         "static-routes{ipv4{route{destination-prefix=0.0.0.0/0 next-hop{next-hop-address=192.0.2.2}}"
+                         " route{destination-prefix=198.51.100.0/24 next-hop{outgoing-interface=eth1}}}"
+                         " ipv6{route{destination-prefix=::/0 next-hop{next-hop-address=2001:db8:0:1::2}}}}",
+                         written_protocol) +
+                "}");
+  // The later form of the same routes belongs to another module's tree.
+  expect_failure(run("tests/documents/protocols-form.xml"), 2,
+                 {"protocols-form.xml:12: static routes that are never translated"});
 }
 
 // Native routes of a VRF or of the default VRF, in the unicast container of one family.
@@ -220,12 +246,13 @@ TEST(Runner, WritesReachTheRightEntries) {
            " vrf-name=blue} vrf{" + families(route("10.0.0.0", "192.0.2.3")) + " vrf-name=red} vrf{" +
            families(route("12.0.0.0", "192.0.2.4") + route("10.0.0.0", "192.0.2.1")) + " vrf-name=blue}}}",
        "routing{" +
-           instance(in_vrf, "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + " " +
-                                ietf_route("11.0.0.0", "192.0.2.2") + " " + ietf_route("12.0.0.0", "192.0.2.4") +
-                                "}}") +
+           instance(in_vrf,
+                    "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + " " +
+                        ietf_route("11.0.0.0", "192.0.2.2") + " " + ietf_route("12.0.0.0", "192.0.2.4") + "}}",
+                    written_protocol) +
            " " +
            instance("name=red type=vrf-routing-instance",
-                    "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.3") + "}}") +
+                    "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.3") + "}}", written_protocol) +
            "}"},
       {"one route twice, alike",
        in_blue("ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + ietf_route("10.0.0.0", "192.0.2.1") + "}"),
@@ -234,10 +261,10 @@ TEST(Runner, WritesReachTheRightEntries) {
        native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +
                      replaced("vrf-next-hop-interface-name{interface-name=eth0}") + "}")},
       {"a known tag of another namespace", native_routes("vrf-prefix{prefix=10.0.0.0 *prefix-length=8}"),
-       in_blue("ipv4{route{destination-prefix=10.0.0.0/8}}")},
+       in_blue("ipv4{route{destination-prefix=10.0.0.0/8}}", written_protocol)},
       {"a native replace of the next hop is an IETF merge",
        native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " + replaced(by_address("192.0.2.1")) + "}"),
-       in_blue("ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}")},
+       in_blue("ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}", written_protocol)},
   });
 }
 
@@ -246,7 +273,7 @@ TEST(Runner, InstancesAndTheNodesOfOtherPlugins) {
   const std::string written = "vrf-prefix{prefix=10.0.0.0 prefix-length=8}";
   expect_translations({
       {"a prefixed type, and the name last",
-       "routing{ribs routing-instance{routing-protocols{routing-protocol{type=p:static name=static " + routes +
+       "routing{ribs routing-instance{routing-protocols{routing-protocol{type=p:static name=static-1 " + routes +
            "}} *name=red description=x type=p:vrf-routing-instance name=blue}}",
        native_routes(written)},
       {"an instance does not inherit the type of the one before",
@@ -304,7 +331,7 @@ TEST(Runner, Deletes) {
   const std::string both = "address-family{vrfipv4{vrf-unicast{~vrf-prefixes}} vrfipv6{vrf-unicast{~vrf-prefixes}}}";
   const std::string all_of_blue = "router-static{vrfs{vrf{vrf-name=blue " + both + "}}}";
   const std::string all_of_default = "router-static{default-vrf{" + both + "}}";
-  const std::string protocols = "routing-protocols{-routing-protocol{type=static name=static}}";
+  const std::string protocols = "routing-protocols{-routing-protocol{type=static name=static-1}}";
   expect_translations({
       {"a route",
        in_blue("ipv4{-route{destination-prefix=10.0.0.0/8} ~route{destination-prefix=11.0.0.0/8} "
@@ -330,9 +357,10 @@ TEST(Runner, Deletes) {
                "~route{destination-prefix=10.0.0.0/8}}"),
        native_routes("-vrf-prefix{" + keys + " " + table(by_address("192.0.2.1")) + "}")},
       {"a native route", native_routes("-vrf-prefix{" + keys + "}"),
-       in_blue("ipv4{-route{destination-prefix=10.0.0.0/8}}")},
-      {"every native route", native_routes("-vrf-prefix"), in_blue("-ipv4")},
-      {"every native route, and one of them", native_routes("~vrf-prefix -vrf-prefix{" + keys + "}"), in_blue("~ipv4")},
+       in_blue("ipv4{-route{destination-prefix=10.0.0.0/8}}", written_protocol)},
+      {"every native route", native_routes("-vrf-prefix"), in_blue("-ipv4", written_protocol)},
+      {"every native route, and one of them", native_routes("~vrf-prefix -vrf-prefix{" + keys + "}"),
+       in_blue("~ipv4", written_protocol)},
       {"a VRF, by its name", "router-static{vrfs{vrf{~vrf-name=blue}}}", "routing{~routing-instance{name=blue}}"},
       {"VRFs", "router-static{vrfs{-vrf{-address-family vrf-name=blue} ~vrf{vrf-name=red}}}",
        "routing{-routing-instance{name=blue} ~routing-instance{name=red}}"},
@@ -358,7 +386,7 @@ TEST(Runner, Reads) {
          {"an instance by its keys", "routing{routing-instance{" + std::string(in_vrf) + "}}", all_of_blue},
          {"the static protocol by its keys",
           "routing{routing-instance{" + std::string(in_vrf) +
-              " routing-protocols{routing-protocol{type=static name=static}}}}",
+              " routing-protocols{routing-protocol{type=static name=static-1}}}}",
           all_of_blue},
          {"an instance of no type is read as each that it may be",
           "routing{" + instance("name=main", "static-routes{ipv4{" + route + "}}") + "}",
@@ -450,6 +478,13 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {replace_all(in_blue("ipv4{" + route + "}"), "routing-protocols", "*routing-protocols"), "10", never},
       {replace_all(in_blue("ipv4{" + route + "}"), "type=static", "type=ospf"), "10", never},
       {in_blue("*ipv4{route}"), "10", R"("ipv4" is never translated: its namespace is "urn:example:other")"},
+      {"routing{" + instance(in_other, "static-routes{ipv4{" + route + "}}") + "}", "2",
+       "which is not one of the two that are translated, so its static routes would be lost"},
+      {in_blue("-ipv6{unheard-of}"), "11",
+       R"("unheard-of" is not in the model of its namespace "urn:ietf:params:xml:ns:yang:ietf-ipv6-unicast-routing")"},
+      {"router-static{vrfs{vrf{-vrf-name=blue address-family{vrfipv4{vrf-unicast{vrf-prefixes{vrf-prefix{" + keys +
+           replaced(by_address("192.0.2.1")) + "}}}}}}}}",
+       "13", "a replace below the delete on line 4 would be lost"},
       {native_routes("vrf-prefix{" + keys + "metric=1}"), "12", R"("metric" is not in the native model)"},
       {in_route("next-hop=192.0.2.1"), "13", text},
       {in_blue("ipv4{route{destination-prefix=10.0.0.0/8{x}}}"), "12", R"("destination-prefix" holds elements)"},
@@ -461,7 +496,7 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {"routing{" + instance("name=main", "static-routes{ipv4{-" + route + "}}") + "}", "10", no_scope},
       {"routing{-routing-instance{name=main}}", "2", no_scope},
       {"routing{~routing-instance}", "2", R"("routing-instance" has no "name")"},
-      {replace_all(in_blue("ipv4{" + route + "}"), "type=static name=static ", ""), "6",
+      {replace_all(in_blue("ipv4{" + route + "}"), "type=static name=st0 ", ""), "6",
        R"("routing-protocol" has no "type")"},
       {"-routing", "1", R"(the delete of "routing" is not carried)"},
       {native_routes("vrf-prefix{" + keys + table("vrf-next-hop-interface-name{interface-name}") + "}"), "15",
@@ -494,6 +529,121 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
   });
 }
 
+// An operation whose effect would reach no output is refused, whatever its node; a merge of one is passed over.
+TEST(Runner, AnOperationThatReachesNoOutputIsRefused) {
+  const std::string routes = "static-routes{ipv4{route{destination-prefix=10.0.0.0/8}}}";
+  const auto in_instance = [&](const std::string& leaves) {
+    return "routing{" + instance(std::string(in_vrf) + " " + leaves, routes) + "}";
+  };
+  const auto in_protocol_of_later_form = [](const std::string& inside) {
+    return "routing{control-plane-protocols{control-plane-protocol{" + inside + "}}}";
+  };
+  const std::string lost = " has no translation";
+  expect_rejections({
+      {in_instance("-router-id=192.0.2.1"), "5", R"(the delete of "router-id")" + lost},
+      {in_instance("~description=x"), "5", R"(the remove of "description")" + lost},
+      {in_instance("-enabled=true"), "5", R"(the delete of "enabled")" + lost},
+      {in_instance("~interfaces{interface=eth0}"), "5", R"(the remove of "interfaces")" + lost},
+      {in_instance("interfaces{-interface{name=eth0}}"), "6", R"(the delete of "interface")" + lost},
+      {"routing{" + instance(in_vrf, "-description=x " + routes) + "}", "9", R"(the delete of "description")" + lost},
+      {"routing{~router-id=192.0.2.1 " + instance(in_vrf, routes) + "}", "2", R"(the remove of "router-id")" + lost},
+      {"routing{routing-instance{" + std::string(in_vrf) + " routing-protocols{-routing-protocol{type=ospf name=o}}}}",
+       "6", R"(the delete of "routing-protocol")" + lost},
+      {"routing{-control-plane-protocols}", "2", R"(the delete of "control-plane-protocols")" + lost},
+      {in_protocol_of_later_form("-name=st0 type=static"), "4", R"(the delete of "name")" + lost},
+      {"routing{control-plane-protocols{~control-plane-protocol{type=static name=st0}}}", "3",
+       R"(the remove of "control-plane-protocol")" + lost},
+      {in_protocol_of_later_form("type=static name=st0 -static-routes"), "6",
+       R"(the delete of "static-routes")" + lost},
+      {in_protocol_of_later_form("type=static name=st0 -static-routes{ipv4{route{destination-prefix=10.0.0.0/8}}}"),
+       "7", "static routes that are never translated"},
+  });
+}
+
+TEST(Runner, ValuesAreCheckedByTheirTypes) {
+  const auto ipv4_prefix = [](const std::string& value) {
+    return in_blue("ipv4{route{destination-prefix=" + value + "}}");
+  };
+  const auto ipv4_next_hop = [](const std::string& value) {
+    return in_route("next-hop{next-hop-address=" + value + "}");
+  };
+  const auto native = [](const std::string& prefix, const std::string& length, const std::string& family = "vrfipv4") {
+    return native_routes("vrf-prefix{prefix=" + prefix + " prefix-length=" + length + "}", true, family);
+  };
+  const std::string not_ipv4_prefix = "is not an IPv4 prefix";
+  const std::string no_zone = "is not an IPv4 address without a zone";
+  expect_rejections({
+      {ipv4_prefix("10.0.0.0/24/7"), "12", R"("10.0.0.0/24/7" )" + not_ipv4_prefix},
+      {ipv4_prefix("10.0.0.0/33"), "12", not_ipv4_prefix},
+      {ipv4_prefix("300.1.1.1/8"), "12", not_ipv4_prefix},
+      {ipv4_prefix("10.0.0.0/08"), "12", not_ipv4_prefix},
+      {ipv4_prefix("10.0.0.0"), "12", not_ipv4_prefix},
+      {ipv4_prefix("10.0.0.0%eth0/8"), "12", not_ipv4_prefix},
+      {ipv4_prefix("2001:db8::/32"), "12", not_ipv4_prefix},
+      {in_blue("ipv6{route{destination-prefix=10.0.0.0/8}}"), "12", "is not an IPv6 prefix"},
+      {in_blue("ipv6{route{destination-prefix=2001:db8::/129}}"), "12", "is not an IPv6 prefix"},
+      {ipv4_next_hop("192.0.2.1/32"), "14", R"("192.0.2.1/32" is not an IPv4 address)"},
+      {ipv4_next_hop("2001:db8::1"), "14", "is not an IPv4 address"},
+      {ipv4_next_hop("192.0.2.1%"), "14", "is not an IPv4 address"},
+      {ipv4_prefix("\t10.0.0.0/8"), "12", "has white space around it"},
+      {"routing{routing-instance{name=blue type=vrf-routing-instance\n}}", "4", "has white space around it"},
+      {native("10.0.0.0", "24/8"), "11", R"("24/8" is not a prefix length from 0 to 32)"},
+      {native("10.0.0.0", "33"), "11", "is not a prefix length from 0 to 32"},
+      {native("2001:db8::", "129", "vrfipv6"), "11", "is not a prefix length from 0 to 128"},
+      {native("10.0.0.0/8", "8"), "10", no_zone},
+      {native("2001:db8::", "32"), "10", no_zone},
+      {native("fe80::%eth0", "64", "vrfipv6"), "10", "is not an IPv6 address without a zone"},
+      {native("10.1.0.0", "8"), "10",
+       R"("10.1.0.0" has bits set beyond its prefix length 8, so IETF would take it for 10.0.0.0/8)"},
+      {native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " + table(by_address("192.0.2.256")) + "}"), "15",
+       "is not an IPv4 address"},
+  });
+}
+
+// The library gets a value's canonical form, so two spellings of one prefix are one route.
+TEST(Runner, ValuesAreTranslatedInTheirCanonicalForm) {
+  const std::string route = "prefix=10.0.0.0 prefix-length=8";
+  expect_translations({
+      {"bits beyond the length", in_blue("ipv4{route{destination-prefix=10.1.2.3/8}}"),
+       native_routes("vrf-prefix{" + route + "}")},
+      {"two spellings of one route",
+       in_blue("ipv4{" + ietf_route("10.1.2.3", "192.0.2.1") + " " + ietf_route("10.0.0.0", "192.0.2.1") + "}"),
+       native_routes("vrf-prefix{" + route + " " + replaced(by_address("192.0.2.1")) + "}")},
+      {"a delete of another spelling", in_blue("ipv4{-route{destination-prefix=10.9.9.9/8}}"),
+       native_routes("-vrf-prefix{" + route + "}")},
+      {"IPv6 as it is written best",
+       in_blue("ipv6{route{destination-prefix=2001:DB8:0:0:1:0:0:0/80 next-hop{next-hop-address=2001:DB8::0:1}}}"),
+       native_routes("vrf-prefix{prefix=2001:db8:0:0:1:: prefix-length=80 " + replaced(by_address("2001:db8::1")) + "}",
+                     true, "vrfipv6")},
+      {"an address keeps its zone", in_route("next-hop{next-hop-address=192.0.2.1%eth0}"),
+       native_routes("vrf-prefix{" + route + " " + replaced(by_address("192.0.2.1%eth0")) + "}")},
+      {"a string keeps its white space", in_route("next-hop{outgoing-interface=\teth0}"),
+       native_routes("vrf-prefix{" + route + " " + replaced("vrf-next-hop-interface-name{interface-name=\teth0}") +
+                     "}")},
+      {"a native length", native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=+008}"),
+       in_blue("ipv4{route{destination-prefix=10.0.0.0/8}}", written_protocol)},
+      {"a native IPv6 prefix", native_routes("vrf-prefix{prefix=2001:DB8:: prefix-length=32}", true, "vrfipv6"),
+       in_blue("ipv6{route{destination-prefix=2001:db8::/32}}", written_protocol)},
+  });
+}
+
+// A declaration holds for its element and what lies below it, and for no later sibling.
+TEST(Runner, ANamespaceDeclarationEndsWithItsElement) {
+  const std::string both = "address-family{vrfipv4{vrf-unicast{~vrf-prefixes}} vrfipv6{vrf-unicast{~vrf-prefixes}}}";
+  const std::string document = to_xml("routing{routing-instance{" + std::string(in_vrf) +
+                                      " routing-protocols{routing-protocol{name=st0 type=static -static-routes}}}}");
+  const std::string unnamed_default = replace_all(
+      document, "<name>st0</name>", "<rt:name xmlns:rt='" + std::string(routing_uri) + "' xmlns=''>st0</rt:name>");
+  EXPECT_EQ(to_notation(run("-", unnamed_default).out), "router-static{vrfs{vrf{vrf-name=blue " + both + "}}}");
+
+  const std::string routes = to_xml(in_blue("ipv4{route{destination-prefix=10.0.0.0/8}}"));
+  const std::string rebound =
+      replace_all(replace_all(replace_all(routes, "<routing ", "<routing xmlns:x='urn:example:lab' "),
+                              "<name>blue</name>", "<name xmlns:x='" + std::string(routing_uri) + "'>blue</name>"),
+                  ">vrf-routing-instance<", ">x:vrf-routing-instance<");
+  expect_failure(run("-", rebound), 2, {R"(:2: the routing instance "blue" has the type "urn:example:lab:)"});
+}
+
 // A read may select by some keys, but not delete without them, and a bare root would select everything.
 TEST(Runner, AReadWhoseOutputWouldBeInvalidIsRejected) {
   expect_failure(run("--read -", to_xml(in_blue("ipv4{-route{destination-prefix=10.0.0.0}}"))), 2,
@@ -516,6 +666,8 @@ TEST(Runner, AnEditWhoseOutputWouldBeInvalidOrMeanSomethingElseIsRejected) {
       {in_route("next-hop{next-hop-address}"), "14", lacks},
       {in_blue("ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + ietf_route("10.0.0.0", "192.0.2.2") + "}"), "18",
        "/vrf-next-hop-table would be replaced by more than one next hop"},
+      {in_blue("ipv4{" + ietf_route("10.1.2.3", "192.0.2.1") + ietf_route("10.0.0.0", "192.0.2.2") + "}"), "18",
+       "would be replaced by more than one next hop"},
       {"routing{" + instance("name=a", "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}}") +
            instance("name=b", "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.2") + "}}") + "}",
        "25", "would be replaced by more than one next hop"},
@@ -536,6 +688,8 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
       {in_blue("ipv4{" + route + " -" + route + "}"), "13", both + ", here and on line 11"},
       {in_blue("ipv4{-" + route + " " + route + "}"), "13", both},
       {in_blue("ipv4{" + route + "} -ipv4"), "13", both},
+      {in_blue("-ipv4 ipv4{-" + route + " " + route + "}"), "14", both},
+      {in_blue("ipv4{-" + route + " " + route + "} -ipv4"), "13", both},
       {in_route("-next-hop next-hop{next-hop-address=192.0.2.1}"), "14", "/vrf-next-hop-table would be " + both},
       {in_route("next-hop{next-hop-address=192.0.2.1} -next-hop"), "15", both},
       {in_route("next-hop{-outgoing-interface=eth0 outgoing-interface=eth0}"), "15", both},
