@@ -1,11 +1,14 @@
-// Writes the library's generated sources and their declarations into a directory.
+// Writes the library's generated sources and their declarations into a directory; with --yang, the models as YANG
+// modules for the tests instead.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
+#include <string_view>
 
 #include "generator/model_sources.h"
+#include "generator/yang_modules.h"
 #include "schema/names.h"
 
 namespace {
@@ -19,7 +22,6 @@ void write_file(const std::filesystem::path& path, const std::string& text) {
 }
 
 void generate(const std::filesystem::path& directory) {
-  std::filesystem::create_directories(directory);
   write_file(directory / "namespaces.h", generator::generate_namespaces());
   for (const schema::Model* model : {&schema::ipv4_model(), &schema::ipv6_model(), &schema::native_model()}) {
     const generator::ModelSources sources = generator::generate_sources(*model);
@@ -30,11 +32,20 @@ void generate(const std::filesystem::path& directory) {
   }
 }
 
+void generate_yang(const std::filesystem::path& directory) {
+  for (const generator::YangModule& module : generator::generate_yang_modules()) {
+    write_file(directory / (module.name + ".yang"), module.text);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) try {
-  if (argc != 2) throw std::invalid_argument("usage: ymap-generate DIRECTORY");
-  generate(argv[1]);
+  const bool yang = argc == 3 && std::string_view(argv[1]) == "--yang";
+  if (argc != 2 && !yang) throw std::invalid_argument("usage: ymap-generate [--yang] DIRECTORY");
+  const std::filesystem::path directory = argv[argc - 1];
+  std::filesystem::create_directories(directory);
+  yang ? generate_yang(directory) : generate(directory);
   return EXIT_SUCCESS;
 } catch (const std::exception& error) {
   std::cerr << "ymap-generate: " << error.what() << '\n';
