@@ -10,6 +10,7 @@
 
 #include "bench/routes.h"
 #include "tests/library.h"
+#include "tests/support/yang_judge.h"
 
 namespace ipstatic::test {
 namespace {
@@ -150,11 +151,18 @@ struct Case {
   std::string warning{};
 };
 
+// What the runner prints with exit 0 must be valid in the output's model, as a YANG validator judges it.
+void expect_valid(const Outcome& outcome, Content content = Content::edit_config) {
+  const Verdict verdict = judge(outcome.out, content);
+  EXPECT_TRUE(verdict.accepted) << verdict.message << outcome.out;
+}
+
 void expect_translations(const std::vector<Case>& cases, const std::string& options = "") {
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
     const Outcome outcome = run(options + " -", to_xml(each.input));
     EXPECT_EQ(outcome.status, 0);
+    expect_valid(outcome, options.empty() ? Content::edit_config : Content::read_filter);
     EXPECT_EQ(to_notation(outcome.out), each.output);
     EXPECT_THAT(outcome.err, HasSubstr(each.warning));
     EXPECT_EQ(outcome.err.empty(), each.warning.empty()) << outcome.err;
@@ -193,7 +201,10 @@ TEST(Runner, RoutesSurviveTheWayThereAndBack) {
       "routing{" + instance(in_vrf, routes) + " " +
       instance("name=red type=vrf-routing-instance", replace_all(routes, "eth", "ppp")) + " " +
       instance("name=default type=default-routing-instance", replace_all(routes, "eth", "tun")) + "}";
-  const Outcome back = run("-", run("-", to_xml(original)).out);
+  const Outcome there = run("-", to_xml(original));
+  expect_valid(there);
+  const Outcome back = run("-", there.out);
+  expect_valid(back);
   EXPECT_EQ(to_notation(back.out), replace_all(original, client_protocol, written_protocol));
   EXPECT_EQ(back.err, "");
 }
@@ -204,7 +215,9 @@ TEST(Runner, AClientsDocumentGoesThereAndBack) {
   EXPECT_EQ(there.err,
             "ymap-run: warning: tests/documents/instance-form.xml:13: \"ipv6-router-advertisements\" is "
             "passed over: it holds no static routes\n");
+  expect_valid(there);
   const Outcome back = run("-", there.out);
+  expect_valid(back);
   EXPECT_EQ(back.err, "");
   EXPECT_EQ(to_notation(back.out),
             "routing{" +
