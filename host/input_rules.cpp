@@ -181,7 +181,7 @@ class InputChecker {
   void check_operation(const Node& node, const Context& context) const {
     const NodeInfo info = info_of(node);
     if (info.stray_operation) {
-      verdicts_.refuse_in_edit(line_of(node), R"(the attribute "operation" is not in NETCONF's namespace)");
+      verdicts_.reject_in_edit(line_of(node), R"(the attribute "operation" is not in NETCONF's namespace)");
     }
     if (info.given == Operation::unsupported) {
       reject(node, "the operation is not supported: it is none of merge, replace, delete and remove");
@@ -202,13 +202,14 @@ class InputChecker {
   // A replace means the IETF merge of a route's one next hop, and nothing else can stand for it.
   void check_replace(const Node& node) const {
     const schema::Node* const schema = schema_of(node);
-    if (!edit_ || schema == nullptr || !schema->one_next_hop) {
+    if (!edit_ || schema == nullptr || !schema->one_next_hop || document_.side() != schema::Side::native) {
       reject(node, R"(the operation "replace" is supported only on a native route's next-hop table)");
     }
     const auto next_hops = children_of(node);
-    const bool one =
-        next_hops.size() == 1 && schema_of(next_hops[0]) != nullptr && schema_of(next_hops[0])->ietf_next_hop;
-    if (!one) reject(node, R"(a replaced next-hop table must hold one next hop of a kind that an IETF route holds)");
+    const bool of_ietf_kinds = !next_hops.empty() && std::ranges::all_of(next_hops, [](const Node& next_hop) {
+      return schema_of(next_hop) != nullptr && schema_of(next_hop)->ietf_next_hop;
+    });
+    if (!of_ietf_kinds) reject(node, R"(a replaced next-hop table must hold next hops of the kinds that IETF holds)");
   }
 
   // True if the node's children are to be looked at too.
@@ -225,13 +226,13 @@ class InputChecker {
     const schema::Node* const known =
         context.parent != nullptr ? schema::find_child(*context.parent, node.tag) : nullptr;
     if (known != nullptr && !known->namespace_uri.empty()) {
-      verdicts_.refuse_in_edit(line_of(node), quoted(node.tag) + " is never translated: its namespace is " +
+      verdicts_.reject_in_edit(line_of(node), quoted(node.tag) + " is never translated: its namespace is " +
                                                   quoted(node.namespace_uri) + ", not " +
                                                   quoted(known->namespace_uri.c_str()));
       return false;
     }
     if (is_module_namespace(node) && is_static_routes_top(node)) {
-      verdicts_.refuse_in_edit(line_of(node), "static routes that are never translated: " + quoted(node.tag) +
+      verdicts_.reject_in_edit(line_of(node), "static routes that are never translated: " + quoted(node.tag) +
                                                   R"( is not in "static-routes" of a static "routing-protocol")");
       return false;
     }
@@ -255,7 +256,6 @@ class InputChecker {
     if (!edit_) return;  // In a read, an empty leaf selects, and several values select more.
     check_leaves_agree(node);
     if (schema.kind == Kind::list) check_keys(node, schema, context);
-    check_one_case(node, schema);
     if (is_deleted(node) && context.operation_above == nullptr && context.instance != nullptr) {
       check_delete_has_scope(*context.instance, node);
     }
@@ -396,32 +396,8 @@ class InputChecker {
     if (is_deleted(first) != is_deleted(second)) reject(second, quoted(second.tag) + " is both deleted and written");
   }
 
-  // A choice holds the leaves of one case. Over all of a container's instances in one entry, one leaf is written.
-  void check_one_case(const Node& entry, const schema::Node& schema) const {
-    for (const schema::Node& container : schema.children) {
-      if (std::ranges::none_of(container.children,
-                               [](const schema::Node& leaf) { return !leaf.choice_case.empty(); })) {
-        continue;
-      }
-      const Node* chosen = nullptr;
-      for (const Node& instance : children_of(entry)) {
-        if (schema_of(instance) != &container) continue;
-        for (const Node& leaf : children_of(instance)) {
-          const schema::Node* const known = schema_of(leaf);
-          if (known == nullptr || known->choice_case.empty() || is_deleted(leaf)) continue;
-          if (chosen != nullptr && (schema_of(*chosen) != known || !same_text(chosen->value, leaf.value))) {
-            reject(leaf, quoted(container.tag.c_str()) + " holds both " + quoted(chosen->tag) + " " +
-                             quoted(chosen->value) + " and " + quoted(leaf.tag) + " " + quoted(leaf.value) +
-                             ", where the model allows one of its choice");
-          }
-          chosen = &leaf;
-        }
-      }
-    }
-  }
-
   [[noreturn]] void reject(const Node& node, const std::string& reason) const {
-    verdicts_.refuse(line_of(node), reason);
+    verdicts_.reject(line_of(node), reason);
   }
 
   Document& document_;

@@ -5,7 +5,7 @@
 
 namespace ipstatic::host {
 
-// What the runner refuses in an input, all in one place, before anything is translated.
+// What the runner rejects in an input, all in one place, before anything is translated.
 // Typed values become canonical, as a platform hands them to a mapping.
 void check_input(Document& document, Verdicts& verdicts);
 

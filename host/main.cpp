@@ -138,5 +138,5 @@ int main(int argc, char** argv) try {
   return translated;
 } catch (const std::exception& error) {
   std::cerr << "ymap-run: " << error.what() << '\n';
-  return dynamic_cast<const Refusal*>(&error) != nullptr ? refused : not_made;
+  return dynamic_cast<const Refusal*>(&error) != nullptr ? refused : rejected;
 }

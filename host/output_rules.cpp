@@ -13,32 +13,11 @@ std::string describe(const OutputNode& node) {
   return describe_step(*node.schema, [&](std::size_t key) { return first_value(node.chains[key]); });
 }
 
-bool is_chosen_case(const Chain& chain) {
-  return !chain.empty() && !chain.front().schema->choice_case.empty() && chain.front().value != nullptr;
-}
-
-// Of the cases of a choice that are written, the last, if there are several.
-const OutputNode* later_case(const OutputNode& node) {
-  const OutputNode* later = nullptr;
-  int cases = 0;
-  for (const Chain& chain : node.children()) {
-    if (!is_chosen_case(chain)) continue;
-    ++cases;
-    if (later == nullptr || chain.front().line > later->line) later = &chain.front();
-  }
-  return cases > 1 ? later : nullptr;
-}
-
-// The entries of all lists below a node, and the second of them, if any.
-const OutputNode* second_entry(const OutputNode& node) {
-  const OutputNode* first = nullptr;
-  for (const Chain& chain : node.children()) {
-    for (const OutputNode& entry : chain) {
-      if (first != nullptr) return &entry;
-      first = &entry;
-    }
-  }
-  return nullptr;
+// A next hop that the output gives a route: an entry of a native table, or a value of the IETF choice. A read's
+// entries without keys only select, and a deleted one holds nothing.
+bool is_next_hop(const OutputNode& node) {
+  if (node.deleted()) return false;
+  return node.schema->kind == Kind::leaf ? node.value != nullptr : has_any_key(node);
 }
 
 bool is_carried(const Node& node, Operation operation, const Translation& translation) {
@@ -54,23 +33,22 @@ class Checker {
   void check(const OutputNode& node) {
     trail_.push_back(&node);
     if (node.contradiction.second != 0) check_contradiction(node);
-    if (node.operation == Operation::replace) check_replaced(node);
+    if (node.schema->one_next_hop) check_one_next_hop(node);
     for (const Chain& chain : node.children()) {
       if (chain.empty()) continue;
-      if (chain.front().schema->kind == Kind::leaf) check_values(chain);
+      if (chain.front().schema->kind == Kind::leaf) check_one_value(chain);
       for (const OutputNode& child : chain) {
         if (child.schema->kind == Kind::list) check_keys(child);
         if (child.schema->kind != Kind::leaf) check(child);
       }
     }
-    if (const OutputNode* const later = later_case(node)) warn_of_several(node, *later, "kind of next hop");
     trail_.pop_back();
   }
 
  private:
   void check_contradiction(const OutputNode& node) {
     const auto [earlier, later] = node.contradiction;
-    verdicts_.refuse_in_edit(
+    verdicts_.reject_in_edit(
         later, place(node) + " would be both deleted and written, here and on line " + std::to_string(earlier));
   }
 
@@ -80,34 +58,37 @@ class Checker {
     const auto key = std::ranges::find_if_not(entry.keys(), first_value);
     if (key == entry.keys().end() || (!edit_ && entry.operation == Operation::merge)) return;
     if (std::ranges::none_of(entry.keys(), first_value) && entry.deleted()) {
-      refuse(entry.line, entry, "would be a delete that names no entry: give the entry's keys");
+      reject(entry.line, entry, "would be a delete that names no entry: give the entry's keys");
     }
-    refuse(key->empty() ? entry.line : key->front().line, entry, "would lack a key");
+    reject(key->empty() ? entry.line : key->front().line, entry, "would lack a key");
   }
 
-  // A choice is of one case, and a leaf has one value.
-  void check_values(const Chain& chain) {
+  // A leaf has one value. Those of the next-hop choice are next hops, which the rule below counts.
+  void check_one_value(const Chain& chain) const {
     const OutputNode* const extra = second_of(chain);
-    if (extra == nullptr) return;
-    const schema::Node& schema = *chain.front().schema;
-    if (schema.choice_case.empty() && edit_) refuse(extra->line, *extra, "would have more than one value");
-    warn_of_several(*trail_.back(), *extra, quoted(schema.tag.c_str()));
-  }
-
-  // The IETF route has one next hop, and it replaces the native route's next hops.
-  void check_replaced(const OutputNode& node) const {
-    if (const OutputNode* const second = second_entry(node)) {
-      refuse(second->line, node, "would be replaced by more than one next hop, where an IETF route has one");
+    if (extra != nullptr && edit_ && chain.front().schema->choice_case.empty()) {
+      reject(extra->line, *extra, "would have more than one value");
     }
   }
 
-  void warn_of_several(const OutputNode& node, const OutputNode& cause, const std::string& what) {
-    const std::string reason = place(node) + " has more than one " + what + ", where the model allows one";
-    verdicts_.refuse_in_edit(cause.line, reason + (edit_ ? "" : "; all are shown"));
+  // An IETF route has one next hop, and it replaces all that a native route has.
+  void check_one_next_hop(const OutputNode& holder) {
+    const OutputNode* later = nullptr;
+    int count = 0;
+    for (const Chain& chain : holder.children()) {
+      for (const OutputNode& next_hop : chain) {
+        if (!is_next_hop(next_hop)) continue;
+        ++count;
+        if (later == nullptr || next_hop.line > later->line) later = &next_hop;
+      }
+    }
+    if (count < 2) return;
+    const std::string reason = place(holder) + " would have more than one next hop, where an IETF route has one";
+    verdicts_.reject_in_edit(later->line, reason + (edit_ ? "" : "; all are shown"));
   }
 
-  [[noreturn]] void refuse(unsigned line, const OutputNode& node, const std::string& reason) const {
-    verdicts_.refuse(line, place(node) + " " + reason);
+  [[noreturn]] void reject(unsigned line, const OutputNode& node, const std::string& reason) const {
+    verdicts_.reject(line, place(node) + " " + reason);
   }
 
   // The path to a node; that of the innermost ones, if the node is a child not yet on the trail.
@@ -129,7 +110,7 @@ void check_operations_carried(const Node& node, const Translation& translation, 
   if (!is_operation_on_subtree(given)) {
     for (const Node& child : children_of(node)) check_operations_carried(child, translation, verdicts);
   } else if (!is_carried(node, given, translation)) {
-    verdicts.refuse_in_edit(
+    verdicts.reject_in_edit(
         line_of(node), std::string("the ") + operation_name(given) + " of " + quoted(node.tag) + " has no translation");
   }
 }
@@ -138,7 +119,7 @@ void check_operations_carried(const Node& node, const Translation& translation, 
 void check_read_selects(const OutputTree& tree, const Verdicts& verdicts) {
   const bool asks_for_some = !children_of(verdicts.input().root()).empty();
   if (!verdicts.edit() && asks_for_some && std::ranges::all_of(tree.root().children(), std::ranges::empty)) {
-    verdicts.refuse(line_of(verdicts.input().root()), "the read asks for no static routes, and a bare \"" +
+    verdicts.reject(line_of(verdicts.input().root()), "the read asks for no static routes, and a bare \"" +
                                                           tree.root().schema->tag + "\" would ask for all");
   }
 }

@@ -1,5 +1,7 @@
 #include "host/output_tree.h"
 
+#include "host/host_mapping.h"
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -10,12 +12,6 @@ namespace ipstatic::host {
 namespace {
 
 using schema::Kind;
-
-// A second pass shows a delete as a remove, and marks the node.
-Operation requested_operation(const Node& source) {
-  const bool removed = source.edit_operation == YFW_EDIT_REMOVE && (source.flags & YFW_NODE_EXPANDED) == 0;
-  return removed ? Operation::remove : Operation::deleted;
-}
 
 bool is_being_walked(const Node* node, std::span<const Level> hierarchy) {
   return node == nullptr || std::ranges::find(hierarchy, node, &Level::node) != hierarchy.end();
@@ -34,8 +30,6 @@ bool holds_value(const OutputNode& node) {
          });
 }
 
-bool has_any_key(const OutputNode& entry) { return std::ranges::any_of(entry.keys(), first_value); }
-
 // What makes two instances of a schema node the same. In a read, entries may come without any key. Those that hold
 // values are then never the same: one route must not get another's next hop.
 std::optional<std::string> identity(const OutputNode& node) {
@@ -47,12 +41,6 @@ std::optional<std::string> identity(const OutputNode& node) {
     keys += '\0';
   }
   return keys;
-}
-
-void note_contradiction(OutputNode& node, const OutputNode& other) {
-  if (node.deleted() != other.deleted() && node.contradiction.first == 0) {
-    node.contradiction = std::minmax(node.line, other.line);
-  }
 }
 
 // Moves all that `later` holds into `earlier`.
@@ -78,27 +66,6 @@ void merge_equals(Chain& chain) {
   });
 }
 
-// A delete without keys means the whole list. That is as asked for a bare input node, and for the next hops, which no
-// write names: an IETF route has only one.
-bool deletes_whole_list(const OutputNode& entry) {
-  if (!entry.deleted() || has_any_key(entry)) return false;
-  return !entry.named || (entry.owner->value == nullptr && children_of(*entry.owner).empty());
-}
-
-// Such a delete is written on the container, since an entry without its keys is no entry, and covers all other deletes
-// of its entries.
-void lift_whole_list_delete(OutputNode& container, Chain& entries) {
-  const auto whole = std::ranges::find_if(entries, deletes_whole_list);
-  if (whole == entries.end()) return;
-  if (!container.deleted()) container.operation = whole->operation;
-  container.line = whole->line;
-  for (const OutputNode& entry : entries) {
-    note_contradiction(container, entry);
-    if (container.contradiction.first == 0) container.contradiction = entry.contradiction;  // The entry goes.
-  }
-  entries.remove_if(std::mem_fn(&OutputNode::deleted));
-}
-
 void settle_node(OutputNode& node, bool below_delete, bool is_root) {
   below_delete = below_delete || node.deleted();
   for (Chain& chain : node.children()) {
@@ -116,6 +83,14 @@ void settle_node(OutputNode& node, bool below_delete, bool is_root) {
 }
 
 }  // namespace
+
+bool has_any_key(const OutputNode& entry) { return std::ranges::any_of(entry.keys(), first_value); }
+
+void note_contradiction(OutputNode& node, const OutputNode& other) {
+  if (node.deleted() != other.deleted() && node.contradiction.first == 0) {
+    node.contradiction = std::minmax(node.line, other.line);
+  }
+}
 
 const char* first_value(const Chain& chain) {
   const auto valued = std::ranges::find_if(chain, &OutputNode::value);
@@ -146,10 +121,8 @@ bool OutputTree::add(const Write& write, std::span<const Level> hierarchy, bool 
     const std::size_t index = steps.front();
     if (node->schema->children[index].kind != Kind::leaf) {
       node = &instance_for(*node, steps, hierarchy);
-      if (merged && node->schema->one_next_hop && node->operation == Operation::merge) {
-        node->operation = Operation::replace;
-        has_operations_ = true;
-      }
+      if (merged && node->operation == Operation::merge) node->operation = merged_operation(*node->schema);
+      has_operations_ = has_operations_ || node->operation != Operation::merge;
     } else if (OutputNode& leaf = leaf_for(*node, index, path->value); index >= node->schema->key_count) {
       node = &leaf;  // For a key, it is the entry that carries the operation.
     }
@@ -158,17 +131,10 @@ bool OutputTree::add(const Write& write, std::span<const Level> hierarchy, bool 
   return true;
 }
 
-// The delete of a node that spans the families is one of each family's routes, of which one may be missing. The
-// delete of an outgoing interface names its next-hop entry with an empty key, but the leaf's value is that key.
 void OutputTree::mark_deleted(OutputNode& node, const Node& source) {
-  const schema::Node* const source_schema = schema_of(source);
-  const bool spans = source_schema != nullptr && source_schema->spans_families;
-  node.operation = spans ? Operation::remove : requested_operation(source);
+  node.operation = deleted_operation(source);
   has_operations_ = true;
-  if (source_schema != nullptr && source_schema->handler == schema::Handler::outgoing_interface &&
-      source.value != nullptr && node.schema->key_count == 1 && first_value(node.chains[0]) == nullptr) {
-    leaf_for(node, 0, source.value);
-  }
+  if (const char* const key = key_of_deleted_entry(source, node)) leaf_for(node, 0, key);
 }
 
 void OutputTree::settle() { settle_node(root_, false, true); }

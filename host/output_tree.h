@@ -37,6 +37,11 @@ struct OutputNode {
   [[nodiscard]] std::span<Chain> keys() const { return {chains, schema->key_count}; }
 };
 
+bool has_any_key(const OutputNode& entry);
+
+// Notes the lines of the two, if one is deleted and the other not, unless the node has a contradiction already.
+void note_contradiction(OutputNode& node, const OutputNode& other);
+
 // The first value in a chain, and its second node; or null.
 const char* first_value(const Chain& chain);
 const OutputNode* second_of(const Chain& chain);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "host/exit.h"
+#include "host/host_mapping.h"
 #include "host/messages.h"
 #include "ipstatic/entry_points.h"
 #include "schema/names.h"
@@ -89,16 +90,6 @@ kerrno Translation::write(const Write& write) noexcept {
 
 void Translation::log(const LogLine& line) noexcept { std::cerr << line.text + '\n'; }
 
-void Translation::carry_deletes_on_keys(Node& node) {
-  const schema::Node* const schema = schema_of(node);
-  if (schema == nullptr) return;
-  for (Node& child : children_of(node)) {
-    if (schema->deleted_by_key && is_deleted(node) && schema::is_key_of(*schema, schema_of(child)))
-      child.edit_operation = node.edit_operation;
-    carry_deletes_on_keys(child);
-  }
-}
-
 // Follows ietf-routing down to "static-routes". All its other nodes belong to other plug-ins. The library expands a
 // childless node above the routes into all of them: in an edit where it is deleted, and in a read that asks for
 // nothing below it.
@@ -119,17 +110,11 @@ void Translation::walk_routing(const Node& node) {
   }
 }
 
-// A read takes an instance of no type both as the default instance and as a VRF, for it may be either, unless it has
-// the default instance's name.
 void Translation::begin_instance(const Node& instance) {
   const char* const name = Document::instance_name(instance);
   const Node* const type_leaf = document_.instance_type(instance);
   const char* const type = type_leaf != nullptr ? type_leaf->value : nullptr;
-  instance_types_ = {type};
-  if (type == nullptr && !is_edit()) {
-    instance_types_ = {YMAP_DEFAULT_INSTANCE_TYPE};
-    if (!same_text(name, schema::default_instance_name)) instance_types_.push_back(YMAP_VRF_INSTANCE_TYPE);
-  }
+  instance_types_ = instance_types(name, type, is_edit());
   const auto leaf = [&](const schema::Node& schema, const char* value) {
     return Node{schema.tag.c_str(), value, instance.namespace_uri, edit_merge, nullptr, 0, 0, 0};
   };

@@ -21,8 +21,8 @@ class Refusal : public std::runtime_error {
   using runtime_error::runtime_error;
 };
 
-// One checked document on its way through the library. It makes no mapping decision: it finds the nodes that have
-// entry points, hands them over, and records the writes in an output tree.
+// One checked document on its way through the library. It makes no mapping decision of its own: it finds the nodes
+// that have entry points, hands them over as host_mapping.h says, and records the writes in an output tree.
 class Translation : private Platform {
  public:
   // Throws Refusal.
@@ -46,7 +46,6 @@ class Translation : private Platform {
   kerrno write(const Write& write) noexcept override;
   void log(const LogLine& line) noexcept override;
 
-  void carry_deletes_on_keys(Node& node);
   void walk_routing(const Node& node);
   void begin_instance(const Node& instance);
   void walk_static_routes(const Node& static_routes);

@@ -8,8 +8,9 @@
 
 namespace ipstatic::host {
 
-// What the runner's rules find. An edit that breaks one is refused, since no output of it could keep the runner's
-// promise; a read is refused only what it cannot be, and warned of the rest.
+// What the runner's rules find. An edit that breaks one is rejected, since no output of it could keep the runner's
+// promise; a read is rejected only for what it cannot be, and warned of the rest. A rejection exits 2: only the
+// library refuses.
 class Verdicts {
  public:
   Verdicts(const Document& input, bool edit) : input_(input), edit_(edit) {}
@@ -17,10 +18,10 @@ class Verdicts {
   [[nodiscard]] bool edit() const { return edit_; }
   [[nodiscard]] const Document& input() const { return input_; }
 
-  [[noreturn]] void refuse(unsigned line, const std::string& reason) const { input_.reject(line, reason); }
+  [[noreturn]] void reject(unsigned line, const std::string& reason) const { input_.reject(line, reason); }
 
-  void refuse_in_edit(unsigned line, const std::string& reason) {
-    if (edit_) refuse(line, reason);
+  void reject_in_edit(unsigned line, const std::string& reason) {
+    if (edit_) reject(line, reason);
     warn(line, reason);
   }
 

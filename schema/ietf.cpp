@@ -27,6 +27,7 @@ Tree static_routes(const std::string& family) {
   bind_handler(top, "route", Handler::route, family);
   bind_handler(top, "route/destination-prefix", Handler::hook);
   bind_handler(top, "route/next-hop", Handler::next_hop, family);
+  node_at(top, "route/next-hop").one_next_hop = true;
   bind_handler(top, "route/next-hop/outgoing-interface", Handler::outgoing_interface, family);
   const int ip_version = family == "ipv4" ? 4 : 6;
   type_leaves(top, "destination-prefix", Type::prefix, ip_version);

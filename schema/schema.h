@@ -34,7 +34,7 @@ struct Node {
   int ip_version = 0;           // 4 or 6, for an address or a prefix.
   std::string fixed_value{};    // A key that the library never writes: the output gives it this value, and
   bool any_value = false;       // unless this is set, an input entry that has another value is another entry.
-  bool one_next_hop = false;    // Stands for an IETF route's one next hop, so that an IETF merge replaces it whole.
+  bool one_next_hop = false;    // Holds a route's next hop, of which an IETF route has one: an IETF merge replaces it.
   bool ietf_next_hop = false;   // A kind of next hop that an IETF route can hold.
   bool deleted_by_key = false;  // The library carries the delete of an entry on its key.
   bool spans_families = false;  // Holds both families' routes, which need not both be there.

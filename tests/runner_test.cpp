@@ -480,10 +480,9 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
   const std::string keys = "prefix=10.0.0.0 prefix-length=8 ";
   const std::string never = "static routes that are never translated";
   const std::string text = "holds text";
-  const std::string both_cases = "where the model allows one of its choice";
   const std::string no_scope = "has no type, so the delete might be meant for";
   const std::string replace_here = R"(the operation "replace" is supported only on a native route's next-hop table)";
-  const std::string one_next_hop = "must hold one next hop of a kind that an IETF route holds";
+  const std::string ietf_kinds = "must hold next hops of the kinds that IETF holds";
   expect_rejections({
       {"routing{control-plane-protocols{control-plane-protocol{type=static name=st0 static-routes{ipv4{" + route +
            "}}}}}",
@@ -504,8 +503,6 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {in_blue("-ipv4=A/8"), "10", text},
       {native_routes("-vrf-prefix=10.0.0.0"), "9", text},
       {"routing=x", "1", text},
-      {in_route("next-hop{outgoing-interface=eth0 next-hop-address=192.0.2.1}"), "15", both_cases},
-      {in_route("next-hop{next-hop-address=192.0.2.1} next-hop{next-hop-address=192.0.2.2}"), "16", both_cases},
       {"routing{" + instance("name=main", "static-routes{ipv4{-" + route + "}}") + "}", "10", no_scope},
       {"routing{-routing-instance{name=main}}", "2", no_scope},
       {"routing{~routing-instance}", "2", R"("routing-instance" has no "name")"},
@@ -528,11 +525,9 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {"routing{" + instance("type=p:vrf-routing-instance", "static-routes{ipv4}") + "}", "2", R"(has no "name")"},
       {in_blue("+ipv4{" + route + "}"), "10", replace_here},
       {native_routes("+vrf-prefix{" + keys + "}"), "9", replace_here},
-      {native_routes("vrf-prefix{" + keys + replaced(by_address("192.0.2.1") + by_address("192.0.2.2")) + "}"), "13",
-       one_next_hop},
-      {native_routes("vrf-prefix{" + keys + "vrf-route{+vrf-next-hop-table}}"), "13", one_next_hop},
+      {native_routes("vrf-prefix{" + keys + "vrf-route{+vrf-next-hop-table}}"), "13", ietf_kinds},
       {native_routes("vrf-prefix{" + keys + replaced("vrf-next-hop-explicit-path-name{explicit-path-name=p}") + "}"),
-       "13", one_next_hop},
+       "13", ietf_kinds},
       {in_blue("ipv4{-route{destination-prefix=10.0.0.0/8 ~next-hop}}"), "13", "a remove below the delete on line 11"},
       {native_routes("vrf-prefix{" + keys + replaced("-" + by_address("192.0.2.1")) + "}"), "14",
        "a delete below the replace"},
@@ -672,24 +667,28 @@ TEST(Runner, AReadWhoseOutputWouldBeInvalidIsRejected) {
 TEST(Runner, AnEditWhoseOutputWouldBeInvalidOrMeanSomethingElseIsRejected) {
   const std::string lacks = "would lack a key";
   const std::string names_none = "would be a delete that names no entry";
+  const std::string keys = "prefix=10.0.0.0 prefix-length=8 ";
+  const std::string one_next_hop = "would have more than one next hop, where an IETF route has one";
   expect_rejections({
       {native_routes("vrf-prefix{" + table(by_address("192.0.2.1")) + "}"), "9", lacks},
       {in_route("next-hop{-outgoing-interface}"), "14", "/vrf-next-hop-interface-name " + names_none},
-      {in_blue("ipv6{route{destination-prefix=2001:db8::}}"), "12", R"(is not an IPv6 prefix)"},
       {in_route("next-hop{next-hop-address}"), "14", lacks},
       {in_blue("ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + ietf_route("10.0.0.0", "192.0.2.2") + "}"), "18",
-       "/vrf-next-hop-table would be replaced by more than one next hop"},
+       "/vrf-next-hop-table " + one_next_hop},
       {in_blue("ipv4{" + ietf_route("10.1.2.3", "192.0.2.1") + ietf_route("10.0.0.0", "192.0.2.2") + "}"), "18",
-       "would be replaced by more than one next hop"},
+       one_next_hop},
       {"routing{" + instance("name=a", "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}}") +
            instance("name=b", "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.2") + "}}") + "}",
-       "25", "would be replaced by more than one next hop"},
-      {native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +
-                     table(by_address("192.0.2.1") + by_address("192.0.2.2")) + "}"),
-       "16", R"(/next-hop has more than one "next-hop-address")"},
-      {native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +
+       "25", one_next_hop},
+      {in_route("next-hop{outgoing-interface=eth0 next-hop-address=192.0.2.1}"), "15", one_next_hop},
+      {in_route("next-hop{next-hop-address=192.0.2.1} next-hop{next-hop-address=192.0.2.2}"), "16", one_next_hop},
+      {native_routes("vrf-prefix{" + keys + replaced(by_address("192.0.2.1") + by_address("192.0.2.2")) + "}"), "16",
+       "/next-hop " + one_next_hop},
+      {native_routes("vrf-prefix{" + keys + table(by_address("192.0.2.1") + by_address("192.0.2.2")) + "}"), "16",
+       one_next_hop},
+      {native_routes("vrf-prefix{" + keys +
                      table(by_address("192.0.2.1") + "vrf-next-hop-interface-name{interface-name=eth0}") + "}"),
-       "16", "has more than one kind of next hop"},
+       "16", one_next_hop},
   });
 }
 

@@ -1,0 +1,66 @@
+#include "host/host_mapping.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "ipstatic/entry_points.h"
+
+namespace ipstatic::host {
+namespace {
+
+// A delete without keys means the whole list. That is as asked for a bare input node, and for the next hops, which no
+// write names: an IETF route has only one.
+bool deletes_whole_list(const OutputNode& entry) {
+  if (!entry.deleted() || has_any_key(entry)) return false;
+  return !entry.named || (entry.owner->value == nullptr && children_of(*entry.owner).empty());
+}
+
+}  // namespace
+
+Operation merged_operation(const schema::Node& container) {
+  return container.one_next_hop ? Operation::replace : Operation::merge;
+}
+
+Operation deleted_operation(const Node& source) {
+  const schema::Node* const schema = schema_of(source);
+  if (schema != nullptr && schema->spans_families) return Operation::remove;
+  const bool removed = source.edit_operation == YFW_EDIT_REMOVE && (source.flags & YFW_NODE_EXPANDED) == 0;
+  return removed ? Operation::remove : Operation::deleted;
+}
+
+const char* key_of_deleted_entry(const Node& source, const OutputNode& entry) {
+  const schema::Node* const schema = schema_of(source);
+  const bool keyless = entry.schema->key_count == 1 && first_value(entry.chains[0]) == nullptr;
+  return schema != nullptr && schema->handler == schema::Handler::outgoing_interface && keyless ? source.value
+                                                                                                : nullptr;
+}
+
+void lift_whole_list_delete(OutputNode& container, Chain& entries) {
+  const auto whole = std::ranges::find_if(entries, deletes_whole_list);
+  if (whole == entries.end()) return;
+  if (!container.deleted()) container.operation = whole->operation;
+  container.line = whole->line;
+  for (const OutputNode& entry : entries) {
+    note_contradiction(container, entry);
+    if (container.contradiction.first == 0) container.contradiction = entry.contradiction;  // The entry goes.
+  }
+  entries.remove_if(std::mem_fn(&OutputNode::deleted));
+}
+
+std::vector<const char*> instance_types(const char* name, const char* type, bool edit) {
+  if (type != nullptr || edit) return {type};
+  if (same_text(name, schema::default_instance_name)) return {YMAP_DEFAULT_INSTANCE_TYPE};
+  return {YMAP_DEFAULT_INSTANCE_TYPE, YMAP_VRF_INSTANCE_TYPE};
+}
+
+void carry_deletes_on_keys(Node& node) {
+  const schema::Node* const schema = schema_of(node);
+  if (schema == nullptr) return;
+  for (Node& child : children_of(node)) {
+    if (schema->deleted_by_key && is_deleted(node) && schema::is_key_of(*schema, schema_of(child)))
+      child.edit_operation = node.edit_operation;
+    carry_deletes_on_keys(child);
+  }
+}
+
+}  // namespace ipstatic::host

@@ -1,0 +1,35 @@
+// The host's share of the mapping: what it decides about the output beyond the library's own writes. A framework's
+// host that loads the library must decide the same to get the same effect; the README says which of these it meets.
+#pragma once
+
+#include <vector>
+
+#include "host/input_tree.h"
+#include "host/output_tree.h"
+
+namespace ipstatic::host {
+
+// An IETF route has one next hop, so merging one replaces all that the native route had: a merge that reaches such a
+// container replaces it.
+[[nodiscard]] Operation merged_operation(const schema::Node& container);
+
+// A delete that spans both families is a remove of each family's routes, since one of them may have none. In a
+// second pass the library shows a delete as a remove, and marks the node, which stays a delete.
+[[nodiscard]] Operation deleted_operation(const Node& source);
+
+// The library names a deleted outgoing interface's next-hop entry without its key; the deleted leaf's value is that
+// key. Null where no key is to be filled in.
+[[nodiscard]] const char* key_of_deleted_entry(const Node& source, const OutputNode& entry);
+
+// The delete of every entry of a list, which names none, is written on the container that holds only the list, since
+// an entry without its keys is no entry. It covers all other deletes of the entries.
+void lift_whole_list_delete(OutputNode& container, Chain& entries);
+
+// The types that an instance's routes are handed over with. A read takes an instance of no type both as the default
+// instance and as a VRF, since it may be either, unless it has the default instance's name.
+[[nodiscard]] std::vector<const char*> instance_types(const char* name, const char* type, bool edit);
+
+// The library takes a VRF's delete by its key, so a deleted VRF entry's key is deleted too.
+void carry_deletes_on_keys(Node& node);
+
+}  // namespace ipstatic::host
