@@ -32,13 +32,16 @@ ymap_entry_point ymap_ji_ietf_static_kelvarotarqjwipstaticcfg_lvla_routerstatic;
 // There is one entry point for each node that the two modules augment. The input must be writable in spite of the
 // const: keys are marked, and a node is changed for as long as a second pass expands it.
 
-// The host keeps an entry of this list current. Its "name" and "type" decide where routes go: no type means the
-// default VRF, and a type other than these two means nowhere.
+// The library does not walk the list of routing instances: before it hands over an instance's "ipv4" or "ipv6", the
+// host makes that instance the current entry of this list, so that yfw_map_get_node_info(ctx, YMAP_INSTANCE_LIST,
+// "name" or "type", &value) gives its name and type. They decide where routes go: no type means the default VRF, and
+// a type other than these two means nowhere. A host that answers nothing sends a VRF's routes to the default VRF, and
+// the walk still returns 0.
 // The host resolves the type's prefix and hands over an ietf-routing identity without it: "rt:vrf-routing-instance"
 // would be another type.
-static const char* const YMAP_INSTANCE_LIST = "/routing/routing-instance";
-static const char* const YMAP_DEFAULT_INSTANCE_TYPE = "default-routing-instance";
-static const char* const YMAP_VRF_INSTANCE_TYPE = "vrf-routing-instance";
+#define YMAP_INSTANCE_LIST "/routing/routing-instance"
+#define YMAP_DEFAULT_INSTANCE_TYPE "default-routing-instance"
+#define YMAP_VRF_INSTANCE_TYPE "vrf-routing-instance"
 
 // Take "ipv4" and "ipv6". A childless node of another module stands for all routes of the family: any such node in a
 // read, but in an edit only a deleted "routing", "routing-instance", "routing-protocols", "routing-protocol" or

@@ -20,7 +20,7 @@ enum { YFW_EDIT_DELETE = 3, YFW_EDIT_REMOVE = 4 };
 
 // Bits of a node's flags word. The library sets EXPANDED and KEY, and never clears them.
 enum {
-  YFW_NODE_KEY_HAS_VALUE = 0x2,  // The host sets it on each key that is not empty.
+  YFW_NODE_KEY_HAS_VALUE = 0x2,  // The host sets it on each key that is not empty: see below.
   YFW_NODE_EXPANDED = 0x10,      // The node's delete was expanded.
   YFW_NODE_HAS_SUBTREES = 0x40,  // `children` and `child_count` mean nothing without it.
   YFW_NODE_KEY = 0x200,          // The node was taken as a list's key.
@@ -37,6 +37,9 @@ struct kidl_yfw_datatree {
   uint32_t flags;
 };
 
+// Without YFW_NODE_KEY_HAS_VALUE on an IETF key, such as a route's "destination-prefix", the IETF walk fails with
+// 0xaaf2f000; the native walk does not look at it. Setting it on every leaf that has a value is enough.
+
 // Request codes. Every code but the two reads is an edit.
 enum { YFW_REQUEST_READ = 0, YFW_REQUEST_EDIT = 1, YFW_REQUEST_READ_STATE = 10 };
 
@@ -52,7 +55,7 @@ enum { YFW_PASS_NONE = 0, YFW_PASS_EXPANDING_DELETE = 1, YFW_PASS_KEY_ONLY_DELET
 
 struct yfw_request {
   struct yfw_operation* operation;
-  char* error_tag;            // The tag of the node last refused: a yfw_strdup copy, or null.
+  char* error_tag;            // The tag of the node last refused: a yfw_strdup copy, or null. See yfw_strdup.
   uint8_t output_list_count;  // Rises when yfw_add_to_output_list_ctx takes effect.
   uint32_t pass_marker;
   uint32_t once;  // 1 while a container or list expands a node; nested walkers then skip their push.
@@ -89,20 +92,32 @@ struct yfw_itree_record {
 // - If `source` is a deleted node, the written node is deleted; for a key, its entry. Without keys that is every entry.
 // - `names_entry` is 1 if the path is a list's, which begins an entry. A key's write may have it too, and begins none.
 // - `in_route` is 1 for an IETF route and all in it but a deleted "destination-prefix". A host need not look at it.
+// Two things the library leaves to the host, which has to decide them to write what an IETF edit means:
+// - An IETF route has one next hop, so a write from a merged IETF node that passes through a native
+//   "vrf-next-hop-table" replaces that table: without a replace, the route would keep the next hops that it had.
+// - While it expands a childless deleted node, the library shows the node as YFW_EDIT_REMOVE with YFW_NODE_EXPANDED
+//   set: writes from it are deletes. A source that shows YFW_EDIT_REMOVE without that flag asked for a remove.
 kerrno yfw_map_datatree_add_path_flagged(yfw_map_ctx* ctx, struct kidl_yfw_datatree* output, const char* path,
                                          const char* namespace_uri, const char* value,
                                          const struct kidl_yfw_datatree* source, int zero, int names_entry,
                                          int in_route);
 
+// The library pushes each container and list entry that it walks, the node handed to an entry point included, and pops
+// it again: the hierarchy may start empty.
 enum { YFW_HIERARCHY_CONTAINER = 1, YFW_HIERARCHY_LIST_ENTRY = 2 };
 
 void yfw_map_add_to_node_hierarchy(yfw_map_ctx* ctx, const struct kidl_yfw_datatree* node, int kind);
 void yfw_map_remove_from_node_hierarchy(yfw_map_ctx* ctx, const struct kidl_yfw_datatree* node);
 
-// Makes the node being walked the current entry of a list. Each list has a current entry of its own.
+// Makes the innermost node of the hierarchy the current entry of a list. Each list has a current entry of its own.
+// IETF paths carry module prefixes down to the family, as in
+// "/rt:routing/rt:routing-instance/rt:routing-protocols/rt:routing-protocol/rt:static-routes/ipv4/route"; native ones
+// none, as in "/router-static/vrfs/vrf". A path is compared as a whole text.
 kerrno yfw_map_update_current_list_node(yfw_map_ctx* ctx, const char* list_path);
 
-// Points `*value` at a leaf's value in a list's current entry, or leaves it alone if there is none.
+// Points `*value` at a leaf's value in a list's current entry, or leaves it alone if there is none. The library looks
+// native entries up by the paths that it made current, and the IETF instance by YMAP_INSTANCE_LIST, which it never
+// makes current itself: see entry_points.h.
 void yfw_map_get_node_info(yfw_map_ctx* ctx, const char* list_path, const char* leaf, const char** value);
 
 // A native list entry is registered while its children are walked.
@@ -112,7 +127,7 @@ void yfw_remove_from_output_list_ctx(yfw_map_ctx* ctx, const struct kidl_yfw_dat
                                      struct kidl_yfw_datatree* output);
 
 // Non-zero if equal, unlike strcmp. It compares (a node's tag, a schema tag) or (a module's namespace, a node's
-// namespace). Only the last can be null.
+// namespace). Only the last can be null, and then nothing matches: 0.
 int yfw_map_do_these_match(const char* left, const char* right);
 
 // Non-zero if the request is an edit and the node is not itself deleted: a merge adds every node that it names.
@@ -121,6 +136,8 @@ int yfw_map_is_request_add(yfw_map_ctx* ctx, const struct kidl_yfw_datatree* nod
 // Non-zero if the node's own edit operation is YFW_EDIT_DELETE or YFW_EDIT_REMOVE.
 int yfw_map_is_request_delete(const struct kidl_yfw_datatree* node);
 
+// The library pushes too: while it expands a deleted IETF list entry, it parks the entry's children here, and pops
+// them when it is done. A host may push while an IETF list handler runs, as yfw_itree_record says.
 void yfw_map_util_itree_stack_push(yfw_map_ctx* ctx, struct kidl_yfw_datatree* nodes, uint32_t count,
                                    yfw_itree_callback callback);
 void yfw_map_util_itree_stack_pop(yfw_map_ctx* ctx);
@@ -148,6 +165,8 @@ void _lstrace(void* light_trace, uint64_t level_word, const char* line);
 
 void jw_syslog(int level, const char* format, ...);
 
+// The library copies an error tag with yfw_strdup, and frees the tag before with jos_named_free when it sets another.
+// The last one is the host's to free.
 char* yfw_strdup(const char* text, const char* owner);
 void jos_named_free(char* text);
 
