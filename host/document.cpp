@@ -25,7 +25,9 @@ constexpr std::size_t max_depth = 200;
 
 const char* text_of(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
 
-bool is_blank(std::string_view text) { return text.find_first_not_of(" \n\t\r") == std::string_view::npos; }
+bool is_blank(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; });
+}
 
 // libxml2 would report most failed allocations as faults of the document, and some not at all.
 void watch_parser_memory() {
@@ -215,15 +217,16 @@ class Document::Reader {
     return true;
   }
 
-  void add_text(std::string_view text) { text_ += text; }
+  // A leaf's text is its value, as it stands; elsewhere, white space only lays the document out.
+  void add_text(std::string_view text) {
+    const schema::Node* const schema = open_.back().schema;
+    if ((schema != nullptr && schema->kind == schema::Kind::leaf) || !is_blank(text)) text_ += text;
+  }
 
   void close() {
     const OpenElement element = open_.back();
     open_.pop_back();
     std::string_view value = std::string_view(text_).substr(element.text_start);
-    // A leaf's value is kept as it stands; elsewhere, white space only lays the document out.
-    const bool is_leaf = element.schema != nullptr && element.schema->kind == schema::Kind::leaf;
-    if (!is_leaf && is_blank(value)) value = {};
     std::string resolved;
     const bool is_identity = element.schema != nullptr && element.schema->type == schema::Type::identity;
     const bool declared = !is_identity || resolve_identity(value, resolved);

@@ -39,7 +39,9 @@ std::optional<Address> parse_address(const std::string& text, int ip_version) {
   return address;
 }
 
-std::string address_text(const Address& address) {
+// inet_pton takes an IPv4 address only in its canonical form, so only another one needs writing anew.
+std::string address_text(const Address& address, const std::string& parsed, bool changed) {
+  if (address.family == AF_INET && !changed) return parsed;
   std::array<char, INET6_ADDRSTRLEN> text{};
   inet_ntop(address.family, address.bytes.data(), text.data(), text.size());
   return text.data();
@@ -60,11 +62,10 @@ std::optional<unsigned> parse_length(std::string_view text, unsigned most, bool 
 // Clears the bits beyond the length, and tells whether any was set.
 bool clear_host_bits(Address& address, unsigned length) {
   bool was_set = false;
-  for (std::size_t i = 0; i < address.bytes.size(); ++i) {
-    const unsigned kept = std::min(8U, length - std::min(length, static_cast<unsigned>(8 * i)));
-    const auto mask = static_cast<unsigned char>(0xff00U >> kept);
-    was_set = was_set || (address.bytes[i] & ~mask) != 0;
-    address.bytes[i] &= mask;
+  for (std::size_t i = length / 8; i < address.bytes.size(); ++i) {
+    const auto kept = static_cast<unsigned char>(i == length / 8 ? 0xff00U >> length % 8 : 0);
+    was_set = was_set || (address.bytes[i] & ~kept) != 0;
+    address.bytes[i] &= kept;
   }
   return was_set;
 }
@@ -78,49 +79,43 @@ bool is_zone(std::string_view zone) {
 // A leaf's value in its canonical form, or none if it is not of the leaf's type.
 std::optional<std::string> canonical(const schema::Node& leaf, const std::string& value) {
   using schema::Type;
-  const std::size_t split = value.find(leaf.type == Type::prefix ? '/' : '%');
-  const std::string head = value.substr(0, split);
-  const std::string_view tail = split != std::string::npos ? std::string_view(value).substr(split) : "";
-  std::optional<Address> address = parse_address(head, leaf.ip_version);
-  switch (leaf.type) {
-    case Type::prefix_length: {
-      const std::optional<unsigned> length = parse_length(value, longest_prefix(leaf), true);
-      return length ? std::optional(std::to_string(*length)) : std::nullopt;
-    }
-    case Type::prefix_address:
-      return address && tail.empty() ? std::optional(address_text(*address)) : std::nullopt;
-    case Type::address:
-      return address && (tail.empty() || is_zone(tail)) ? std::optional(address_text(*address) + std::string(tail))
-                                                        : std::nullopt;
-    case Type::prefix: {
-      const std::optional<unsigned> length =
-          tail.empty() ? std::nullopt : parse_length(tail.substr(1), longest_prefix(leaf), false);
-      if (!address || !length) return std::nullopt;
-      clear_host_bits(*address, *length);
-      return address_text(*address) + "/" + std::to_string(*length);
-    }
-    default:
-      return value;
+  if (leaf.type == Type::prefix_length) {
+    const std::optional<unsigned> length = parse_length(value, longest_prefix(leaf), true);
+    return length ? std::optional(std::to_string(*length)) : std::nullopt;
   }
+  const std::size_t split = std::min(value.find(leaf.type == Type::prefix ? '/' : '%'), value.size());
+  const std::string head = value.substr(0, split);
+  const std::string_view tail = std::string_view(value).substr(split);
+  std::optional<Address> address = parse_address(head, leaf.ip_version);
+  if (!address) return std::nullopt;
+  if (leaf.type == Type::prefix) {
+    const std::optional<unsigned> length =
+        tail.empty() ? std::nullopt : parse_length(tail.substr(1), longest_prefix(leaf), false);
+    if (!length) return std::nullopt;
+    return address_text(*address, head, clear_host_bits(*address, *length)) + std::string(tail);
+  }
+  const bool zone_allowed = leaf.type == Type::address && is_zone(tail);
+  return tail.empty() || zone_allowed ? std::optional(address_text(*address, head, false) + std::string(tail))
+                                      : std::nullopt;
 }
 
 std::string type_description(const schema::Node& leaf) {
-  const std::string family = leaf.ip_version == 4 ? "IPv4" : "IPv6";
+  const std::string family = leaf.ip_version == 4 ? "an IPv4" : "an IPv6";
   switch (leaf.type) {
     case schema::Type::prefix_length:
       return "a prefix length from 0 to " + std::to_string(longest_prefix(leaf));
     case schema::Type::prefix_address:
-      return "an " + family + " address without a zone";
+      return family + " address without a zone";
     case schema::Type::address:
-      return "an " + family + " address";
+      return family + " address";
     default:
-      return "an " + family + " prefix";
+      return family + " prefix";
   }
 }
 
 bool has_blank_end(std::string_view value) {
-  return std::string_view(" \n\t\r").find_first_of(value.front()) != std::string_view::npos ||
-         std::string_view(" \n\t\r").find_first_of(value.back()) != std::string_view::npos;
+  constexpr std::string_view blanks = " \n\t\r";
+  return blanks.find(value.front()) != std::string_view::npos || blanks.find(value.back()) != std::string_view::npos;
 }
 
 class InputChecker {
@@ -273,7 +268,7 @@ class InputChecker {
       if (schema->type == schema::Type::identity) continue;
       const std::optional<std::string> value = canonical(*schema, leaf.value);
       if (!value) reject(leaf, quoted(leaf.value) + " is not " + type_description(*schema));
-      document_.set_value(leaf, *value);
+      if (*value != leaf.value) document_.set_value(leaf, *value);
       if (schema->type == schema::Type::prefix_address) prefix = &leaf;
       if (schema->type == schema::Type::prefix_length) length = &leaf;
     }
@@ -285,7 +280,8 @@ class InputChecker {
     std::optional<Address> address = parse_address(prefix.value, schema_of(prefix)->ip_version);
     if (clear_host_bits(*address, static_cast<unsigned>(std::stoul(length.value)))) {
       reject(prefix, quoted(prefix.value) + " has bits set beyond its prefix length " + length.value +
-                         ", so IETF would take it for " + address_text(*address) + "/" + length.value);
+                         ", so IETF would take it for " + address_text(*address, prefix.value, true) + "/" +
+                         length.value);
     }
   }
 

@@ -64,7 +64,8 @@ NodeInfo info_of(const Node& node) {
   return info;
 }
 
-void set_info(Node& node, const NodeInfo& info) {
+// The info lies beside the tag, not in the node.
+void set_info(const Node& node, const NodeInfo& info) {
   std::memcpy(const_cast<char*>(node.tag) - sizeof info, &info, sizeof info);
 }
 

@@ -35,6 +35,8 @@ struct NodeInfo {
   Operation given = Operation::inherited;
   bool stray_operation = false;    // An "operation" attribute in no namespace, which is not NETCONF's.
   bool undeclared_prefix = false;  // An identity's prefix that no namespace was declared for.
+  bool written_from = false;       // A write of the library named it as its source.
+  bool written_within = false;     // The library wrote while it was the innermost node of the hierarchy.
 };
 
 inline bool is_deleted(const Node& node) {
@@ -80,7 +82,7 @@ class TreeBuilder {
 
 // What a TreeBuilder's node was opened with. Copies of a node share it, since they share the tag.
 NodeInfo info_of(const Node& node);
-void set_info(Node& node, const NodeInfo& info);
+void set_info(const Node& node, const NodeInfo& info);
 inline unsigned line_of(const Node& node) { return info_of(node).line; }
 inline const schema::Node* schema_of(const Node& node) { return info_of(node).schema; }
 

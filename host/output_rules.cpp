@@ -20,10 +20,11 @@ bool is_next_hop(const OutputNode& node) {
   return node.schema->kind == Kind::leaf ? node.value != nullptr : has_any_key(node);
 }
 
-bool is_carried(const Node& node, Operation operation, const Translation& translation) {
-  return translation.carried(node, operation) || std::ranges::any_of(children_of(node), [&](const Node& child) {
-           return is_carried(child, operation, translation);
-         });
+// A delete's writes name their source; a replace's are made while it is walked.
+bool is_carried(const Node& node, Operation operation) {
+  const NodeInfo info = info_of(node);
+  return (operation == Operation::replace ? info.written_within : info.written_from) ||
+         std::ranges::any_of(children_of(node), [&](const Node& child) { return is_carried(child, operation); });
 }
 
 class Checker {
@@ -105,11 +106,11 @@ class Checker {
 
 // Exit 0 promises that the output asks for what the input asked. So each delete, remove or replace, whatever its
 // node, must have been written from: the node itself, or a node below it, as the key that carries a VRF's delete.
-void check_operations_carried(const Node& node, const Translation& translation, Verdicts& verdicts) {
+void check_operations_carried(const Node& node, Verdicts& verdicts) {
   const Operation given = info_of(node).given;
   if (!is_operation_on_subtree(given)) {
-    for (const Node& child : children_of(node)) check_operations_carried(child, translation, verdicts);
-  } else if (!is_carried(node, given, translation)) {
+    for (const Node& child : children_of(node)) check_operations_carried(child, verdicts);
+  } else if (!is_carried(node, given)) {
     verdicts.reject_in_edit(
         line_of(node), std::string("the ") + operation_name(given) + " of " + quoted(node.tag) + " has no translation");
   }
@@ -127,7 +128,7 @@ void check_read_selects(const OutputTree& tree, const Verdicts& verdicts) {
 }  // namespace
 
 void check_output(Translation& translation, Verdicts& verdicts) {
-  check_operations_carried(verdicts.input().root(), translation, verdicts);
+  check_operations_carried(verdicts.input().root(), verdicts);
   check_read_selects(translation.result(), verdicts);
   Checker(verdicts).check(translation.result().root());
 }

@@ -83,8 +83,14 @@ kerrno Translation::write(const Write& write) noexcept {
     if (!failed_write_) failed_write_ = {EINVAL, meaning, last_tag};
     return EINVAL;
   }
-  if (write.source != nullptr) carried_.insert(write.source->tag);
-  if (write.source == nullptr) written_within_.insert(hierarchy.back().node->tag);
+  // The output's rules look at what was written from; copies of a node share its info.
+  const Node& from = write.source != nullptr ? *write.source : *hierarchy.back().node;
+  NodeInfo info = info_of(from);
+  bool& written = write.source != nullptr ? info.written_from : info.written_within;
+  if (!written) {
+    written = true;
+    set_info(from, info);
+  }
   return YMAP_OK;
 }
 

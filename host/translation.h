@@ -5,7 +5,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "host/document.h"
@@ -30,12 +29,6 @@ class Translation : private Platform {
 
   [[nodiscard]] const OutputTree& result() const { return result_; }
 
-  // Whether a write stemmed from an input node, as a delete's do; or, for a replace, whether a write was made while the
-  // node was walked. A node is known by its tag's address, which its copies share.
-  [[nodiscard]] bool carried(const Node& node, Operation given) const {
-    return (given == Operation::replace ? written_within_ : carried_).contains(node.tag);
-  }
-
  private:
   struct Failure {
     kerrno code;
@@ -59,8 +52,6 @@ class Translation : private Platform {
   const Document& document_;
   OutputTree result_;
   std::optional<Failure> failed_write_;
-  std::unordered_set<const char*> carried_;
-  std::unordered_set<const char*> written_within_;
   std::forward_list<Node> childless_copies_;  // Written from, so they must last as long as the result.
 
   // The current routing instance as the library sees it, and the types that its routes are handed over with. Above
