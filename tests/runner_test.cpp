@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "bench/routes.h"
@@ -794,6 +795,86 @@ TEST(Runner, RequestsThatCannotBeMade) {
     expect_failure(run(arguments, input), 2, {message});
   }
   EXPECT_THAT(run("--help").out, testing::StartsWith("usage: ymap-run"));
+}
+
+// Random documents that follow the models, with values good and bad and operations anywhere, as a fuzzer's sample.
+class RandomDocument {
+ public:
+  explicit RandomDocument(unsigned seed) : random_(seed) {}
+
+  std::string make(schema::Side side) {
+    const schema::Node& root = schema::document(side);
+    return "<" + root.tag + " xmlns='" + root.namespace_uri + "' xmlns:nc='" + netconf_uri + "'>" + inside(root) +
+           "</" + root.tag + ">";
+  }
+
+ private:
+  bool one_in(unsigned count) { return std::uniform_int_distribution<unsigned>(1, count)(random_) == 1; }
+
+  template <typename Value>
+  const Value& pick(const std::vector<Value>& values) {
+    return values[std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(random_)];
+  }
+
+  std::string value_of(const schema::Node& leaf) {
+    using schema::Type;
+    const bool v4 = leaf.ip_version == 4;
+    switch (leaf.type) {
+      case Type::identity:
+        return leaf.fixed_value.empty() ? pick<std::string>({"vrf-routing-instance", "default-routing-instance"})
+                                        : leaf.fixed_value;
+      case Type::prefix:
+        return v4 ? pick<std::string>({"10.0.0.0/8", "10.1.2.3/8", "0.0.0.0/0", "10.0.0.0/33"})
+                  : pick<std::string>({"2001:db8::/32", "2001:DB8:0::/32", "::/0", "10.0.0.0/8"});
+      case Type::address:
+        return v4 ? pick<std::string>({"192.0.2.1", "192.0.2.2", "192.0.2.1%eth0"})
+                  : pick<std::string>({"2001:db8::1", "FE80::1", "192.0.2.1"});
+      case Type::prefix_address:
+        return v4 ? pick<std::string>({"10.0.0.0", "10.1.0.0"}) : pick<std::string>({"2001:db8::", "2001:DB8::"});
+      case Type::prefix_length:
+        return pick<std::string>({"8", "024", "32", "33"});
+      default:
+        return leaf.any_value ? pick<std::string>({"st0", "static-1"}) : pick<std::string>({"blue", "default", "eth0"});
+    }
+  }
+
+  std::string element(const schema::Node& schema) {
+    std::string head = "<" + schema.tag;
+    if (!schema.namespace_uri.empty()) head += " xmlns='" + schema.namespace_uri + "'";
+    if (one_in(8)) head += " nc:operation='" + pick<std::string>({"delete", "remove", "replace", "merge"}) + "'";
+    const std::string body = schema.kind == schema::Kind::leaf ? value_of(schema) : inside(schema);
+    return head + ">" + body + "</" + schema.tag + ">";
+  }
+
+  // Keys come first and are seldom left out; of the rest, each is there or not, and entries come up to twice.
+  std::string inside(const schema::Node& parent) {
+    std::string text;
+    for (std::size_t i = 0; i < parent.children.size(); ++i) {
+      const schema::Node& child = parent.children[i];
+      const bool is_key = i < parent.key_count;
+      for (unsigned count = is_key ? (one_in(12) ? 0 : 1) : (one_in(2) ? 0 : 1 + (one_in(4) ? 1 : 0)); count > 0;
+           --count) {
+        text += element(child);
+      }
+    }
+    return text;
+  }
+
+  std::mt19937 random_;
+};
+
+TEST(Runner, RandomDocumentsThatPassAreValid) {
+  RandomDocument documents(1);
+  int passed = 0;
+  for (int i = 0; i < 120; ++i) {
+    const std::string input = documents.make(i % 2 == 0 ? schema::Side::ietf : schema::Side::native);
+    const Outcome outcome = run("-", input);
+    if (outcome.status != 0) continue;
+    ++passed;
+    SCOPED_TRACE(input);
+    expect_valid(outcome);
+  }
+  EXPECT_GT(passed, 10);  // A sample that no document passes says nothing.
 }
 
 TEST(Runner, OnceInstalledItFindsTheLibrary) {
