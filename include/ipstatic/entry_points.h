@@ -33,7 +33,8 @@ ymap_entry_point ymap_ji_ietf_static_kelvarotarqjwipstaticcfg_lvla_routerstatic;
 // const: keys are marked, and a node is changed for as long as a second pass expands it.
 
 // The library does not walk the list of routing instances: before it hands over an instance's "ipv4" or "ipv6", the
-// host makes that instance the current entry of this list, so that yfw_map_get_node_info(ctx, YMAP_INSTANCE_LIST,
+// host makes that instance the current entry of this list in its own state (no call does it), so that
+// yfw_map_get_node_info(ctx, YMAP_INSTANCE_LIST,
 // "name" or "type", &value) gives its name and type. They decide where routes go: no type means the default VRF, and
 // a type other than these two means nowhere. A host that answers nothing sends a VRF's routes to the default VRF, and
 // the walk still returns 0.

@@ -85,7 +85,8 @@ struct yfw_itree_record {
 // ---- The mapping framework ----
 
 // Writes one output node, and implies those above it. `namespace_uri` is that of the path's last node.
-// - `path` has no keys. In each list, a write belongs to the entry that stems from an input node on the hierarchy.
+// - `path` has neither keys nor prefixes. In each list, a write belongs to the entry that stems from an input node on
+//   the hierarchy. Which leaves are keys is the output model's to say.
 // - An entry's keys, and even the write that begins it, may come after its contents. Entries with equal keys are one.
 // - No write begins a native next-hop entry: each write of its key is one.
 // - "routing-protocol" gets no keys at all: the host supplies them, such as type "static" and name "static".
@@ -93,10 +94,13 @@ struct yfw_itree_record {
 // - `names_entry` is 1 if the path is a list's, which begins an entry. A key's write may have it too, and begins none.
 // - `in_route` is 1 for an IETF route and all in it but a deleted "destination-prefix". A host need not look at it.
 // Two things the library leaves to the host, which has to decide them to write what an IETF edit means:
-// - An IETF route has one next hop, so a write from a merged IETF node that passes through a native
-//   "vrf-next-hop-table" replaces that table: without a replace, the route would keep the next hops that it had.
+// - An IETF route has one next hop, so a write whose source is an IETF node that is not deleted, and whose path passes
+//   through a native "vrf-next-hop-table", replaces that table: without a replace, the route would keep the next hops
+//   that it had. The write of the table itself has no source; that of the next hop's leaf has.
 // - While it expands a childless deleted node, the library shows the node as YFW_EDIT_REMOVE with YFW_NODE_EXPANDED
-//   set: writes from it are deletes. A source that shows YFW_EDIT_REMOVE without that flag asked for a remove.
+//   set: writes from it are deletes. A source that shows YFW_EDIT_REMOVE without that flag asked for a remove. The
+//   library repeats a delete for what lies below the deleted node, which is part of that delete and need not be
+//   written again.
 kerrno yfw_map_datatree_add_path_flagged(yfw_map_ctx* ctx, struct kidl_yfw_datatree* output, const char* path,
                                          const char* namespace_uri, const char* value,
                                          const struct kidl_yfw_datatree* source, int zero, int names_entry,
@@ -130,7 +134,8 @@ void yfw_remove_from_output_list_ctx(yfw_map_ctx* ctx, const struct kidl_yfw_dat
 // namespace). Only the last can be null, and then nothing matches: 0.
 int yfw_map_do_these_match(const char* left, const char* right);
 
-// Non-zero if the request is an edit and the node is not itself deleted: a merge adds every node that it names.
+// Non-zero if the request is an edit and the node is not itself deleted or removed: a merge adds every node that it
+// names.
 int yfw_map_is_request_add(yfw_map_ctx* ctx, const struct kidl_yfw_datatree* node);
 
 // Non-zero if the node's own edit operation is YFW_EDIT_DELETE or YFW_EDIT_REMOVE.
@@ -154,7 +159,8 @@ enum { YFW_LOG_ERROR = 0, YFW_LOG_TRACE = 3 };
 // Non-zero if lines of this level are wanted.
 int yfw_debug_should_log(uint32_t* debug_filter, int level);
 
-// Writes a debug-log line. `slot` belongs to the calling log site, starts at -1, and is the filter's to rewrite.
+// Writes a debug-log line, from `format` and what follows as printf takes them. `slot` belongs to the calling log
+// site, starts at -1, and is the filter's to rewrite.
 void _jos_dt_log_filter_adv(void* log, uintptr_t, uintptr_t, uintptr_t, uintptr_t, uintptr_t, int32_t* slot,
                             const char* format, ...);
 
