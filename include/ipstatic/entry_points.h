@@ -34,10 +34,9 @@ ymap_entry_point ymap_ji_ietf_static_kelvarotarqjwipstaticcfg_lvla_routerstatic;
 
 // The library does not walk the list of routing instances: before it hands over an instance's "ipv4" or "ipv6", the
 // host makes that instance the current entry of this list in its own state (no call does it), so that
-// yfw_map_get_node_info(ctx, YMAP_INSTANCE_LIST,
-// "name" or "type", &value) gives its name and type. They decide where routes go: no type means the default VRF, and
-// a type other than these two means nowhere. A host that answers nothing sends a VRF's routes to the default VRF, and
-// the walk still returns 0.
+// yfw_map_get_node_info(ctx, YMAP_INSTANCE_LIST, "name" or "type", &value) gives its name and type. They decide
+// where routes go: no type means the default VRF, and a type other than these two means nowhere. A host that answers
+// nothing sends a VRF's routes to the default VRF, and the walk still returns 0.
 // The host resolves the type's prefix and hands over an ietf-routing identity without it: "rt:vrf-routing-instance"
 // would be another type.
 #define YMAP_INSTANCE_LIST "/routing/routing-instance"
