@@ -166,27 +166,25 @@ class Document::Reader {
       }
     }
     builder_.open(tag, namespace_uri, edit_operation_of(info.given), info);
-    const bool by_tag = open_.empty()
-                            ? info.schema != &schema::document(schema::Side::ietf)
-                            : open_.back().by_tag || info.schema == nullptr || !info.schema->namespace_uri.empty();
-    open_.push_back({info.schema, by_tag, text_.size(), outer_declarations});
+    open_.push_back({info.schema, namespace_uri, text_.size(), outer_declarations});
   }
 
-  // The schema node of a new element, by the library's rule.
+  // The schema node of a new element: a known tag in the namespace of its module, which is its parent's unless the
+  // model says otherwise. libxml2 keeps one copy of each namespace, so most compare by address.
   [[nodiscard]] const schema::Node* resolve(const char* tag, const char* namespace_uri) const {
     const schema::Node* known = nullptr;
+    const char* module = nullptr;
     if (open_.empty()) {
       for (const schema::Side side : {schema::Side::ietf, schema::Side::native}) {
         if (same_text(tag, schema::document(side).tag.c_str())) known = &schema::document(side);
       }
     } else if (open_.back().schema != nullptr) {
       known = schema::find_child(*open_.back().schema, tag);
-      if (known != nullptr && open_.back().by_tag && known->namespace_uri.empty()) return known;
+      module = open_.back().namespace_uri;
     }
     if (known == nullptr) return nullptr;
-    const std::string& module =
-        known->namespace_uri.empty() ? schema::document(schema::Side::ietf).namespace_uri : known->namespace_uri;
-    return same_text(namespace_uri, module.c_str()) ? known : nullptr;
+    if (!known->namespace_uri.empty()) module = known->namespace_uri.c_str();
+    return namespace_uri == module || same_text(namespace_uri, module) ? known : nullptr;
   }
 
   static Operation parse_operation(const std::string& name) {
@@ -201,7 +199,7 @@ class Document::Reader {
   }
 
   // "p:name" in the namespace declared for p, or "name" in the default one.
-  // False if the prefix is not declared.
+  // False if that namespace is not declared.
   [[nodiscard]] bool resolve_identity(std::string_view value, std::string& resolved) const {
     const std::size_t colon = value.find(':');
     const std::string prefix(colon == std::string_view::npos ? "" : value.substr(0, colon));
@@ -210,10 +208,9 @@ class Document::Reader {
       return prefix.empty() ? each.prefix == nullptr : same_text(each.prefix, prefix.c_str());
     });
     const char* const module = declaration != declared_.rend() ? declaration->namespace_uri : nullptr;
-    if (module == nullptr && !prefix.empty()) return false;
+    if (module == nullptr || *module == '\0') return false;
     resolved =
-        same_text(module, schema::routing_namespace.data()) ? "" : std::string(module != nullptr ? module : "") + ":";
-    resolved += name;
+        (same_text(module, schema::routing_namespace.data()) ? "" : std::string(module) + ":") + std::string(name);
     return true;
   }
 
@@ -251,7 +248,7 @@ class Document::Reader {
   std::exception_ptr failure_;
   struct OpenElement {
     const schema::Node* schema;
-    bool by_tag;             // Below the native root and a module's top, the namespace no longer counts.
+    const char* namespace_uri;
     std::size_t text_start;  // Where its text begins in text_.
     std::size_t declared_start;
   };

@@ -19,10 +19,9 @@ inline constexpr const char* netconf_namespace = "urn:ietf:params:xml:ns:netconf
 const char* operation_name(Operation operation);
 
 // An XML document as a data tree. A leaf's value is its text as it stands; a value elsewhere is text that is not
-// only white space. Each node is
-// resolved to its schema node as it is read, by the library's rule: a known tag is taken whatever its namespace below
-// a module's top and in the native model, but on the way through ietf-routing its namespace must be that module's too.
-// An identity's value is resolved by its prefix: ietf-routing's lose the prefix, and others become "NAMESPACE:NAME".
+// only white space. Each node is resolved to its schema node as it is read, as a validator does: a known tag in its
+// module's namespace. An identity's value is resolved by its prefix, or by the default namespace: ietf-routing's lose
+// the prefix, and others become "NAMESPACE:NAME".
 class Document {
  public:
   // Reads a file, or standard input for "-". Throws std::runtime_error if it cannot be read or used.

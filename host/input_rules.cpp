@@ -49,10 +49,12 @@ std::string address_text(const Address& address, const std::string& parsed, bool
 
 unsigned longest_prefix(const schema::Node& leaf) { return leaf.ip_version == 4 ? 32 : 128; }
 
-// A decimal number up to `most`. A YANG integer may have a plus sign and leading zeros; a prefix's length may not.
+// A decimal number up to `most`. A YANG integer may have a plus sign and leading zeros. The length of an IPv4 prefix
+// may have no leading zero, and that of an IPv6 prefix only as one of two digits.
 std::optional<unsigned> parse_length(std::string_view text, unsigned most, bool as_integer) {
   if (as_integer && text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty() || (!as_integer && text.size() > 1 && text.front() == '0')) return std::nullopt;
+  const bool zero_allowed = as_integer || text.size() == 1 || (most == 128 && text.size() == 2);
+  if (text.empty() || (!zero_allowed && text.front() == '0')) return std::nullopt;
   unsigned length = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
   if (error != std::errc() || end != text.data() + text.size() || length > most) return std::nullopt;
@@ -92,7 +94,7 @@ std::optional<std::string> canonical(const schema::Node& leaf, const std::string
     const std::optional<unsigned> length =
         tail.empty() ? std::nullopt : parse_length(tail.substr(1), longest_prefix(leaf), false);
     if (!length) return std::nullopt;
-    return address_text(*address, head, clear_host_bits(*address, *length)) + std::string(tail);
+    return address_text(*address, head, clear_host_bits(*address, *length)) + "/" + std::to_string(*length);
   }
   const bool zone_allowed = leaf.type == Type::address && is_zone(tail);
   return tail.empty() || zone_allowed ? std::optional(address_text(*address, head, false) + std::string(tail))
@@ -144,6 +146,7 @@ class InputChecker {
     const Node* instance = nullptr;
     const Node* operation_above = nullptr;    // The innermost node above that deletes or replaces all below it.
     const Node* untranslated_type = nullptr;  // The type of the instance, if it is none that is translated.
+    const char* module = nullptr;             // The namespace of the innermost known node.
     bool in_module = false;                   // Below the top of one of the static routes' modules.
   };
 
@@ -153,6 +156,9 @@ class InputChecker {
     const bool is_another =
         (context.parent == nullptr && &node != &document_.root()) || Document::is_another_entry(node);
     const schema::Node* const schema = is_another ? nullptr : schema_of(node);
+    if (edit_ && schema_of(node) != nullptr && schema == nullptr && context.parent != nullptr) {
+      check_keys(node, *schema_of(node), context);  // Another's entry is still an entry.
+    }
     if (schema == nullptr && !check_unknown(node, context)) return;
     if (schema != nullptr) {
       if (edit_) check_values(node);
@@ -164,6 +170,7 @@ class InputChecker {
     // The library takes a deleted key for the delete of its entry.
     if (const Node* const key = deleted_key(node, schema)) context.operation_above = key;
     context.parent = schema;
+    if (schema != nullptr) context.module = node.namespace_uri;
     for (Node& child : children_of(node)) visit(child, context);
   }
 
@@ -185,11 +192,14 @@ class InputChecker {
     if (edit_ && context.operation_above != nullptr) check_operation_below(node, *context.operation_above);
   }
 
-  // Below a delete or a replace, a child may only repeat it, or it would vanish in the output.
+  // Below a delete or a replace, a child may only repeat it, or it would vanish in the output. The content of a
+  // replace may say that it is merged.
   void check_operation_below(const Node& node, const Node& above) const {
     const Operation given = info_of(node).given;
-    if (given != Operation::inherited && given != info_of(above).given) {
-      reject(node, "a " + std::string(operation_name(given)) + " below the " + operation_name(info_of(above).given) +
+    const Operation above_given = info_of(above).given;
+    if (given != Operation::inherited && given != above_given &&
+        !(given == Operation::merge && above_given == Operation::replace)) {
+      reject(node, "a " + std::string(operation_name(given)) + " below the " + operation_name(above_given) +
                        " on line " + std::to_string(line_of(above)) + " would be lost");
     }
   }
@@ -200,30 +210,27 @@ class InputChecker {
     if (!edit_ || schema == nullptr || !schema->one_next_hop || document_.side() != schema::Side::native) {
       reject(node, R"(the operation "replace" is supported only on a native route's next-hop table)");
     }
-    const auto next_hops = children_of(node);
-    const bool of_ietf_kinds = !next_hops.empty() && std::ranges::all_of(next_hops, [](const Node& next_hop) {
-      return schema_of(next_hop) != nullptr && schema_of(next_hop)->ietf_next_hop;
-    });
-    if (!of_ietf_kinds) reject(node, R"(a replaced next-hop table must hold next hops of the kinds that IETF holds)");
+    if (children_of(node).empty()) reject(node, R"(a replaced next-hop table must hold a next hop)");
   }
 
   // True if the node's children are to be looked at too.
   bool check_unknown(const Node& node, const Context& context) {
+    // A known tag of another namespace is another module's node, but the library takes one below a module's top for
+    // its own. A family in another namespace, as when its module's was left out, holds routes that no module has.
+    const schema::Node* const known =
+        context.parent != nullptr ? schema::find_child(*context.parent, node.tag) : nullptr;
+    if (known != nullptr && (context.in_module || !known->namespace_uri.empty())) {
+      const char* const expected = known->namespace_uri.empty() ? context.module : known->namespace_uri.c_str();
+      verdicts_.reject_in_edit(line_of(node), quoted(node.tag) + " is never translated: its namespace is " +
+                                                  quoted(node.namespace_uri) + ", not " + quoted(expected));
+      return false;
+    }
     if (document_.side() == schema::Side::native) reject(node, quoted(node.tag) + " is not in the native model");
     // The library judges what lies below a module's top, but not below a delete, which it is given without children.
     if (context.in_module) {
       if (edit_ && context.operation_above != nullptr && is_module_namespace(node)) {
         reject(node, quoted(node.tag) + " is not in the model of its namespace " + quoted(node.namespace_uri));
       }
-      return false;
-    }
-    // A family without its module's namespace, as when it was left out, holds routes that no module has.
-    const schema::Node* const known =
-        context.parent != nullptr ? schema::find_child(*context.parent, node.tag) : nullptr;
-    if (known != nullptr && !known->namespace_uri.empty()) {
-      verdicts_.reject_in_edit(line_of(node), quoted(node.tag) + " is never translated: its namespace is " +
-                                                  quoted(node.namespace_uri) + ", not " +
-                                                  quoted(known->namespace_uri.c_str()));
       return false;
     }
     if (is_module_namespace(node) && is_static_routes_top(node)) {
@@ -251,8 +258,13 @@ class InputChecker {
     if (!edit_) return;  // In a read, an empty leaf selects, and several values select more.
     check_leaves_agree(node);
     if (schema.kind == Kind::list) check_keys(node, schema, context);
+    if (context.parent != nullptr && context.parent->one_next_hop && !schema.ietf_next_hop &&
+        document_.side() == schema::Side::native && !is_deleted(node) &&
+        (context.operation_above == nullptr || !is_deleted(*context.operation_above))) {
+      reject(node, quoted(node.tag) + " is a kind of next hop that an IETF route cannot hold");
+    }
     if (is_deleted(node) && context.operation_above == nullptr && context.instance != nullptr) {
-      check_delete_has_scope(*context.instance, node);
+      check_has_scope(*context.instance, node);
     }
   }
 
@@ -293,7 +305,7 @@ class InputChecker {
     if (schema.kind == Kind::leaf && !children_of(node).empty()) {
       reject(node, quoted(node.tag) + " holds elements, where the model has a value");
     }
-    if (info_of(node).undeclared_prefix) reject(node, "the prefix of " + quoted(node.value) + " is not declared");
+    if (info_of(node).undeclared_prefix) reject(node, "the namespace of " + quoted(node.value) + " is not declared");
   }
 
   void begin_instance(const Node& instance, Context& context) {
@@ -323,29 +335,23 @@ class InputChecker {
     }
   }
 
-  // An instance of no type goes to the default VRF, but it may be meant for a VRF. Those of other types hold no
-  // routes that are translated.
+  // Those of other types hold no routes that are translated.
   void enter_module(Context& context) {
     context.in_module = true;
     const Node* const instance = context.instance;
     if (edit_ && context.untranslated_type != nullptr) {
       reject(*instance, untranslated(*instance, *context.untranslated_type) + ", so its static routes would be lost");
     }
-    if (!edit_ || instance == nullptr || instance == warned_instance_ ||
-        document_.instance_type(*instance) != nullptr ||
-        same_text(Document::instance_name(*instance), schema::default_instance_name)) {
-      return;
-    }
-    warned_instance_ = instance;
-    verdicts_.warn(line_of(*instance), "the routing instance " + quoted(Document::instance_name(*instance)) +
-                                           " has no type: its routes go to the default VRF");
+    if (edit_ && instance != nullptr) check_has_scope(*instance, *instance);
   }
 
-  void check_delete_has_scope(const Node& instance, const Node& deleted) const {
+  // The library takes an instance of no type for the default VRF's, but one that is stored may be a VRF, and the edit
+  // need not say so. Only the name of the default VRF's instance tells.
+  void check_has_scope(const Node& instance, const Node& node) const {
     const char* const name = Document::instance_name(instance);
     if (document_.instance_type(instance) == nullptr && !same_text(name, schema::default_instance_name)) {
-      reject(deleted, "the routing instance " + quoted(name) +
-                          " has no type, so the delete might be meant for the default VRF or for a VRF");
+      reject(node, "the routing instance " + quoted(name) +
+                       " has no type, so its static routes might be meant for the default VRF or for a VRF");
     }
   }
 
@@ -358,10 +364,14 @@ class InputChecker {
   }
 
   // The runner walks the IETF lists above the routes itself, and the library takes a VRF's delete by its name.
+  // The library checks the keys of the IETF lists that it walks. Elsewhere, only a delete may name every entry.
   void check_key_given(const Node& entry, const schema::Node& list, const schema::Node& key,
                        const Context& context) const {
     const bool walked_by_host = document_.side() == schema::Side::ietf && !context.in_module;
-    if (walked_by_host || list.deleted_by_key) reject(entry, quoted(entry.tag) + " has no " + quoted(key.tag.c_str()));
+    const bool merged = !is_deleted(entry) && context.operation_above == nullptr;
+    if (walked_by_host || list.deleted_by_key || (merged && document_.side() == schema::Side::native)) {
+      reject(entry, quoted(entry.tag) + " has no " + quoted(key.tag.c_str()));
+    }
   }
 
   void check_key_value(const Node& key, const schema::Node& list) const {
@@ -399,7 +409,6 @@ class InputChecker {
   Document& document_;
   Verdicts& verdicts_;
   bool edit_;
-  const Node* warned_instance_ = nullptr;
 };
 
 }  // namespace

@@ -34,7 +34,7 @@ struct NodeInfo {
   unsigned line = 0;
   Operation given = Operation::inherited;
   bool stray_operation = false;    // An "operation" attribute in no namespace, which is not NETCONF's.
-  bool undeclared_prefix = false;  // An identity's prefix that no namespace was declared for.
+  bool undeclared_prefix = false;  // An identity whose prefix, or the default, has no namespace declared.
   bool written_from = false;       // A write of the library named it as its source.
   bool written_within = false;     // The library wrote while it was the innermost node of the hierarchy.
 };

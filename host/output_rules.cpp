@@ -20,11 +20,18 @@ bool is_next_hop(const OutputNode& node) {
   return node.schema->kind == Kind::leaf ? node.value != nullptr : has_any_key(node);
 }
 
-// A delete's writes name their source; a replace's are made while it is walked.
-bool is_carried(const Node& node, Operation operation) {
-  const NodeInfo info = info_of(node);
-  return (operation == Operation::replace ? info.written_within : info.written_from) ||
-         std::ranges::any_of(children_of(node), [&](const Node& child) { return is_carried(child, operation); });
+// A replace's writes are made while it, or a node in it, is walked.
+bool is_replace_carried(const Node& node) {
+  return info_of(node).written_within || std::ranges::any_of(children_of(node), is_replace_carried);
+}
+
+// A delete's writes name it as their source, or the key that carries its entry's delete. The deletes of nodes below it
+// are their own.
+bool is_delete_carried(const Node& node) {
+  const schema::Node* const schema = schema_of(node);
+  const Node* const key =
+      schema != nullptr && schema->deleted_by_key ? child_for(node, schema::keys_of(*schema)[0]) : nullptr;
+  return info_of(node).written_from || (key != nullptr && info_of(*key).written_from);
 }
 
 class Checker {
@@ -110,7 +117,7 @@ void check_operations_carried(const Node& node, Verdicts& verdicts) {
   const Operation given = info_of(node).given;
   if (!is_operation_on_subtree(given)) {
     for (const Node& child : children_of(node)) check_operations_carried(child, verdicts);
-  } else if (!is_carried(node, given)) {
+  } else if (given == Operation::replace ? !is_replace_carried(node) : !is_delete_carried(node)) {
     verdicts.reject_in_edit(
         line_of(node), std::string("the ") + operation_name(given) + " of " + quoted(node.tag) + " has no translation");
   }

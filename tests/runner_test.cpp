@@ -274,8 +274,6 @@ TEST(Runner, WritesReachTheRightEntries) {
       {"an interface", in_route("next-hop{outgoing-interface=eth0}"),
        native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +
                      replaced("vrf-next-hop-interface-name{interface-name=eth0}") + "}")},
-      {"a known tag of another namespace", native_routes("vrf-prefix{prefix=10.0.0.0 *prefix-length=8}"),
-       in_blue("ipv4{route{destination-prefix=10.0.0.0/8}}", written_protocol)},
       {"a native replace of the next hop is an IETF merge",
        native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " + replaced(by_address("192.0.2.1")) + "}"),
        in_blue("ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}", written_protocol)},
@@ -290,9 +288,6 @@ TEST(Runner, InstancesAndTheNodesOfOtherPlugins) {
        "routing{ribs routing-instance{routing-protocols{routing-protocol{type=p:static name=static-1 " + routes +
            "}} *name=red description=x type=p:vrf-routing-instance name=blue}}",
        native_routes(written)},
-      {"an instance does not inherit the type of the one before",
-       "routing{routing-instance{" + std::string(in_vrf) + "}" + instance("name=main", routes) + "}",
-       native_routes(written, false), R"(:5: the routing instance "main" has no type)"},
       {"no type is needed for the default instance", "routing{" + instance("name=default", routes) + "}",
        native_routes(written, false)},
       {"nothing to do", "routing{" + instance("name=main", "static-routes") + "}", "router-static"},
@@ -325,15 +320,13 @@ TEST(Runner, AnIdentityIsNamedByItsPrefixsNamespace) {
       {R"(:2: the routing instance "blue" has the type "urn:example:lab:vrf-routing-instance", which is not)"});
 }
 
-// A typeless instance's warning belongs to it alone, and to an edit: a read takes it as what it may be.
-TEST(Runner, TheWarningOfAnInstanceOfNoType) {
+// An edit of a typeless instance's routes is rejected, but for the default instance's name; a read takes it as what
+// it may be.
+TEST(Runner, AnInstanceOfNoType) {
   const std::string routes =
       "static-routes{ipv4{route{destination-prefix=10.0.0.0/8}} ipv6{route{destination-prefix=2001:db8::/32}}}";
   const std::string document = to_xml("routing{" + instance("name=main", routes) + instance(in_vrf, routes) + "}");
-  const Outcome edit = run("-", document);
-  EXPECT_EQ(edit.err,
-            "ymap-run: warning: standard input:2: the routing instance \"main\" has no type: its routes go "
-            "to the default VRF\n");
+  expect_failure(run("-", document), 2, {"standard input:2: the routing instance \"main\" has no type"});
   EXPECT_EQ(run("--read -", document).err, "");
   EXPECT_EQ(run("-", to_xml("routing{" + instance("name=main", "static-routes") + instance(in_vrf, routes) + "}")).err,
             "");
@@ -461,8 +454,7 @@ TEST(Runner, ARefusalTellsCodeMeaningTagAndPlace) {
            {in_blue("ipv4{" + good + "route " + good + "}"), {":13: ", "0xaaf29e00", "/ipv4/route\n"}},
            {in_blue("ipv6{route{next-hop}}"), {"0xaaf2f000", "error tag \"next-hop\""}},
            {in_blue("ipv6{route{-destination-prefix=2001:db8::/32}}"), {"0xaaf2f200", "/destination-prefix\n"}},
-           {in_blue("ipv4{" + good + "*color}"), {"0xaaf2f800", "/ipv4/color\n"}},
-           {native_routes("vrf-prefix{prefix=10.0.0.0}"), {"0xaaf2a000", "/vrf-prefix[prefix='10.0.0.0']/prefix\n"}}}) {
+           {in_blue("ipv4{" + good + "*color}"), {"0xaaf2f800", "/ipv4/color\n"}}}) {
     expect_failure(run("-", to_xml(input)), 1, parts);
   }
 }
@@ -481,9 +473,9 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
   const std::string keys = "prefix=10.0.0.0 prefix-length=8 ";
   const std::string never = "static routes that are never translated";
   const std::string text = "holds text";
-  const std::string no_scope = "has no type, so the delete might be meant for";
+  const std::string no_scope = "has no type, so its static routes might be meant for the default VRF or for a VRF";
   const std::string replace_here = R"(the operation "replace" is supported only on a native route's next-hop table)";
-  const std::string ietf_kinds = "must hold next hops of the kinds that IETF holds";
+  const std::string ietf_kinds = "is a kind of next hop that an IETF route cannot hold";
   expect_rejections({
       {"routing{control-plane-protocols{control-plane-protocol{type=static name=st0 static-routes{ipv4{" + route +
            "}}}}}",
@@ -504,7 +496,21 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {in_blue("-ipv4=A/8"), "10", text},
       {native_routes("-vrf-prefix=10.0.0.0"), "9", text},
       {"routing=x", "1", text},
-      {"routing{" + instance("name=main", "static-routes{ipv4{-" + route + "}}") + "}", "10", no_scope},
+      {"routing{" + instance("name=main", "static-routes{ipv4{-" + route + "}}") + "}", "2", no_scope},
+      {"routing{routing-instance{" + std::string(in_vrf) + "}" +
+           instance("name=main", "static-routes{ipv4{" + route + "}}") + "}",
+       "5", no_scope},
+      {native_routes("vrf-prefix{prefix=10.0.0.0}"), "9", R"("vrf-prefix" has no "prefix-length")"},
+      {native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " + table("vrf-next-hop-next-hop-address") + "}"),
+       "14", R"("vrf-next-hop-next-hop-address" has no "next-hop-address")"},
+      {native_routes(
+           "vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +
+           table("vrf-next-hop-interface-name-next-hop-address{interface-name=eth0 next-hop-address=192.0.2.1}") + "}"),
+       "14", "is a kind of next hop that an IETF route cannot hold"},
+      {in_blue("ipv4{route{*destination-prefix=10.0.0.0/8}}"), "12",
+       R"("destination-prefix" is never translated: its namespace is "urn:example:other")"},
+      {"routing{routing-instance{" + std::string(in_vrf) + " routing-protocols{routing-protocol{type=ospf}}}}", "6",
+       R"("routing-protocol" has no "name")"},
       {"routing{-routing-instance{name=main}}", "2", no_scope},
       {"routing{~routing-instance}", "2", R"("routing-instance" has no "name")"},
       {replace_all(in_blue("ipv4{" + route + "}"), "type=static name=st0 ", ""), "6",
@@ -522,13 +528,13 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
        "would be taken for the default VRF's"},
       {"routing{routing-instance{name=blue type=p:}}", "4", R"("type" is empty)"},
       {"routing{routing-instance{name=blue type=q:vrf-routing-instance}}", "4",
-       R"(the prefix of "q:vrf-routing-instance" is not declared)"},
+       R"(the namespace of "q:vrf-routing-instance" is not declared)"},
       {"routing{" + instance("type=p:vrf-routing-instance", "static-routes{ipv4}") + "}", "2", R"(has no "name")"},
       {in_blue("+ipv4{" + route + "}"), "10", replace_here},
       {native_routes("+vrf-prefix{" + keys + "}"), "9", replace_here},
-      {native_routes("vrf-prefix{" + keys + "vrf-route{+vrf-next-hop-table}}"), "13", ietf_kinds},
+      {native_routes("vrf-prefix{" + keys + "vrf-route{+vrf-next-hop-table}}"), "13", "must hold a next hop"},
       {native_routes("vrf-prefix{" + keys + replaced("vrf-next-hop-explicit-path-name{explicit-path-name=p}") + "}"),
-       "13", ietf_kinds},
+       "14", ietf_kinds},
       {in_blue("ipv4{-route{destination-prefix=10.0.0.0/8 ~next-hop}}"), "13", "a remove below the delete on line 11"},
       {native_routes("vrf-prefix{" + keys + replaced("-" + by_address("192.0.2.1")) + "}"), "14",
        "a delete below the replace"},
@@ -559,6 +565,10 @@ TEST(Runner, AnOperationThatReachesNoOutputIsRefused) {
       {"routing{routing-instance{" + std::string(in_vrf) + " routing-protocols{-routing-protocol{type=ospf name=o}}}}",
        "6", R"(the delete of "routing-protocol")" + lost},
       {"routing{-control-plane-protocols}", "2", R"(the delete of "control-plane-protocols")" + lost},
+      {native_cast("~vrf-prefixes{vrf-prefix{prefix=10.0.0.0 prefix-length=8} ~vrf-prefix{prefix=11.0.0.0 "
+                   "prefix-length=8}}"),
+       "8", R"(the remove of "vrf-prefixes")" + lost},
+      {"-router-static{default-vrf}", "1", R"(the delete of "router-static")" + lost},
       {in_protocol_of_later_form("-name=st0 type=static"), "4", R"(the delete of "name")" + lost},
       {"routing{control-plane-protocols{~control-plane-protocol{type=static name=st0}}}", "3",
        R"(the remove of "control-plane-protocol")" + lost},
@@ -591,6 +601,7 @@ TEST(Runner, ValuesAreCheckedByTheirTypes) {
       {ipv4_prefix("2001:db8::/32"), "12", not_ipv4_prefix},
       {in_blue("ipv6{route{destination-prefix=10.0.0.0/8}}"), "12", "is not an IPv6 prefix"},
       {in_blue("ipv6{route{destination-prefix=2001:db8::/129}}"), "12", "is not an IPv6 prefix"},
+      {in_blue("ipv6{route{destination-prefix=2001:db8::/008}}"), "12", "is not an IPv6 prefix"},
       {ipv4_next_hop("192.0.2.1/32"), "14", R"("192.0.2.1/32" is not an IPv4 address)"},
       {ipv4_next_hop("2001:db8::1"), "14", "is not an IPv4 address"},
       {ipv4_next_hop("192.0.2.1%"), "14", "is not an IPv4 address"},
@@ -620,6 +631,8 @@ TEST(Runner, ValuesAreTranslatedInTheirCanonicalForm) {
        native_routes("vrf-prefix{" + route + " " + replaced(by_address("192.0.2.1")) + "}")},
       {"a delete of another spelling", in_blue("ipv4{-route{destination-prefix=10.9.9.9/8}}"),
        native_routes("-vrf-prefix{" + route + "}")},
+      {"an IPv6 length of two digits", in_blue("ipv6{route{destination-prefix=2001:db8::/08}}"),
+       native_routes("vrf-prefix{prefix=2000:: prefix-length=8}", true, "vrfipv6")},
       {"IPv6 as it is written best",
        in_blue("ipv6{route{destination-prefix=2001:DB8:0:0:1:0:0:0/80 next-hop{next-hop-address=2001:DB8::0:1}}}"),
        native_routes("vrf-prefix{prefix=2001:db8:0:0:1:: prefix-length=80 " + replaced(by_address("2001:db8::1")) + "}",
@@ -636,7 +649,8 @@ TEST(Runner, ValuesAreTranslatedInTheirCanonicalForm) {
   });
 }
 
-// A declaration holds for its element and what lies below it, and for no later sibling.
+// A declaration holds for its element and what lies below it, and for no later sibling. An identity without a prefix
+// is in the default namespace, which may be undeclared.
 TEST(Runner, ANamespaceDeclarationEndsWithItsElement) {
   const std::string both = "address-family{vrfipv4{vrf-unicast{~vrf-prefixes}} vrfipv6{vrf-unicast{~vrf-prefixes}}}";
   const std::string document = to_xml("routing{routing-instance{" + std::string(in_vrf) +
@@ -651,9 +665,25 @@ TEST(Runner, ANamespaceDeclarationEndsWithItsElement) {
                               "<name>blue</name>", "<name xmlns:x='" + std::string(routing_uri) + "'>blue</name>"),
                   ">vrf-routing-instance<", ">x:vrf-routing-instance<");
   expect_failure(run("-", rebound), 2, {R"(:2: the routing instance "blue" has the type "urn:example:lab:)"});
+  const std::string no_default =
+      replace_all(routes, "<type>vrf-routing-instance</type>", "<rt:type xmlns=''>vrf-routing-instance</rt:type>");
+  expect_failure(run("-", no_default), 2, {R"(:4: the namespace of "vrf-routing-instance" is not declared)"});
 }
 
 // A read may select by some keys, but not delete without them, and a bare root would select everything.
+// The content of a replace may say that it is merged, as that is what it is; a delete's may not.
+TEST(Runner, AMergeMayStandInsideAReplace) {
+  const std::string merged = " nc:operation='merge'>";
+  const std::string replaced_route =
+      to_xml(native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " + replaced(by_address("192.0.2.1")) + "}"));
+  const Outcome outcome = run(
+      "-", replace_all(replaced_route, "<vrf-next-hop-next-hop-address>", "<vrf-next-hop-next-hop-address" + merged));
+  EXPECT_EQ(to_notation(outcome.out), in_blue("ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}", written_protocol));
+  const std::string deleted_route = to_xml(in_blue("ipv4{-route{destination-prefix=10.0.0.0/8 next-hop}}"));
+  expect_failure(run("-", replace_all(deleted_route, "<v4ur:next-hop>", "<v4ur:next-hop" + merged)), 2,
+                 {":13: a merge below the delete on line 11 would be lost"});
+}
+
 TEST(Runner, AReadWhoseOutputWouldBeInvalidIsRejected) {
   expect_failure(run("--read -", to_xml(in_blue("ipv4{-route{destination-prefix=10.0.0.0}}"))), 2,
                  {"standard input:11: ", "/vrf-prefix[prefix='10.0.0.0'] would lack a key"});
@@ -671,16 +701,16 @@ TEST(Runner, AnEditWhoseOutputWouldBeInvalidOrMeanSomethingElseIsRejected) {
   const std::string keys = "prefix=10.0.0.0 prefix-length=8 ";
   const std::string one_next_hop = "would have more than one next hop, where an IETF route has one";
   expect_rejections({
-      {native_routes("vrf-prefix{" + table(by_address("192.0.2.1")) + "}"), "9", lacks},
+      {native_routes("vrf-prefix{" + table(by_address("192.0.2.1")) + "}"), "9", R"("vrf-prefix" has no "prefix")"},
       {in_route("next-hop{-outgoing-interface}"), "14", "/vrf-next-hop-interface-name " + names_none},
       {in_route("next-hop{next-hop-address}"), "14", lacks},
       {in_blue("ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + ietf_route("10.0.0.0", "192.0.2.2") + "}"), "18",
        "/vrf-next-hop-table " + one_next_hop},
       {in_blue("ipv4{" + ietf_route("10.1.2.3", "192.0.2.1") + ietf_route("10.0.0.0", "192.0.2.2") + "}"), "18",
        one_next_hop},
-      {"routing{" + instance("name=a", "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}}") +
-           instance("name=b", "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.2") + "}}") + "}",
-       "25", one_next_hop},
+      {"routing{" + instance(in_default, "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}}") +
+           instance("name=default", "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.2") + "}}") + "}",
+       "26", one_next_hop},
       {in_route("next-hop{outgoing-interface=eth0 next-hop-address=192.0.2.1}"), "15", one_next_hop},
       {in_route("next-hop{next-hop-address=192.0.2.1} next-hop{next-hop-address=192.0.2.2}"), "16", one_next_hop},
       {native_routes("vrf-prefix{" + keys + replaced(by_address("192.0.2.1") + by_address("192.0.2.2")) + "}"), "16",
@@ -709,7 +739,8 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
       {in_route("next-hop{-next-hop-address=192.0.2.1 next-hop-address=192.0.2.2}"), "15", twice},
       {"router-static{vrfs{-vrf{vrf-name=blue} vrf{vrf-name=blue}}}", "5", both},
       {"router-static{vrfs{vrf{vrf-name=blue -vrf-name=blue}}}", "5", both},
-      {native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 *prefix-length=9}"), "12", twice},
+      {native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 *prefix-length=9}"), "12",
+       R"("prefix-length" is not in the native model)"},
       {in_route("destination-prefix=11.0.0.0/8"), "13", twice},
       {"routing{routing-instance{name=blue name=red}}", "4", twice},
       {"routing{routing-instance{name=blue type=a type=b}}", "5", twice},
@@ -788,7 +819,7 @@ TEST(Runner, RequestsThatCannotBeMade) {
            {"-", replace_all(to_xml("router-static{-default-vrf}"), "nc:operation", "operation"),
             R"(:2: the attribute "operation" is not in NETCONF's namespace)"},
            {"-", replace_all(to_xml("router-static{*vrfs{vrf{vrf-name=a -vrf-name=a}}}"), foreign_uri, routing_uri),
-            R"(:5: "vrf-name" is both deleted and written)"},
+            R"(:2: "vrfs" is not in the native model)"},
            {"--plugin README.md -", sound, "cannot load the library"},
            {"- >/dev/full", sound, "cannot write the output"}}) {
     SCOPED_TRACE(arguments + " " + input.substr(0, 80));
