@@ -174,6 +174,11 @@ class InputChecker {
     for (Node& child : children_of(node)) visit(child, context);
   }
 
+  // Merged or replaced, not deleted by itself or by a node above it.
+  static bool is_written(const Node& node, const Context& context) {
+    return !is_deleted(node) && (context.operation_above == nullptr || !is_deleted(*context.operation_above));
+  }
+
   static const Node* deleted_key(const Node& entry, const schema::Node* schema) {
     if (schema == nullptr || !schema->deleted_by_key) return nullptr;
     const Node* const key = child_for(entry, schema::keys_of(*schema).front());
@@ -259,8 +264,7 @@ class InputChecker {
     check_leaves_agree(node);
     if (schema.kind == Kind::list) check_keys(node, schema, context);
     if (context.parent != nullptr && context.parent->one_next_hop && !schema.ietf_next_hop &&
-        document_.side() == schema::Side::native && !is_deleted(node) &&
-        (context.operation_above == nullptr || !is_deleted(*context.operation_above))) {
+        document_.side() == schema::Side::native && is_written(node, context)) {
       reject(node, quoted(node.tag) + " is a kind of next hop that an IETF route cannot hold");
     }
     if (is_deleted(node) && context.operation_above == nullptr && context.instance != nullptr) {
@@ -368,8 +372,8 @@ class InputChecker {
   void check_key_given(const Node& entry, const schema::Node& list, const schema::Node& key,
                        const Context& context) const {
     const bool walked_by_host = document_.side() == schema::Side::ietf && !context.in_module;
-    const bool merged = !is_deleted(entry) && context.operation_above == nullptr;
-    if (walked_by_host || list.deleted_by_key || (merged && document_.side() == schema::Side::native)) {
+    if (walked_by_host || list.deleted_by_key ||
+        (is_written(entry, context) && document_.side() == schema::Side::native)) {
       reject(entry, quoted(entry.tag) + " has no " + quoted(key.tag.c_str()));
     }
   }

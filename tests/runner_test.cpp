@@ -501,7 +501,7 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
            instance("name=main", "static-routes{ipv4{" + route + "}}") + "}",
        "5", no_scope},
       {native_routes("vrf-prefix{prefix=10.0.0.0}"), "9", R"("vrf-prefix" has no "prefix-length")"},
-      {native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " + table("vrf-next-hop-next-hop-address") + "}"),
+      {native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " + replaced("vrf-next-hop-next-hop-address") + "}"),
        "14", R"("vrf-next-hop-next-hop-address" has no "next-hop-address")"},
       {native_routes(
            "vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +
