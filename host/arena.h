@@ -12,7 +12,7 @@ namespace ipstatic::host {
 // request goes to page faults.
 class Arena : public std::pmr::monotonic_buffer_resource {
  public:
-  Arena() : monotonic_buffer_resource(&pages()) {}
+  Arena() : monotonic_buffer_resource(&pages) {}
 
  private:
   class Pages : public memory_resource {
@@ -26,10 +26,7 @@ class Arena : public std::pmr::monotonic_buffer_resource {
     [[nodiscard]] bool do_is_equal(const memory_resource& other) const noexcept override { return this == &other; }
   };
 
-  static Pages& pages() {
-    static Pages pages;
-    return pages;
-  }
+  static inline Pages pages;
 };
 
 }  // namespace ipstatic::host

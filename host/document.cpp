@@ -47,10 +47,8 @@ struct Attribute {
   [[nodiscard]] std::string value() const { return {text_of(fields[3]), text_of(fields[4])}; }
 };
 
-constexpr std::array<std::pair<Operation, const char*>, 4> operation_names{{{Operation::merge, "merge"},
-                                                                            {Operation::replace, "replace"},
-                                                                            {Operation::remove, "remove"},
-                                                                            {Operation::deleted, "delete"}}};
+// The name of each operation, in the order of Operation: merge is the name of the inherited and unsupported ones too.
+constexpr std::array<std::string_view, 6> operation_names{"merge", "merge", "replace", "remove", "delete", "merge"};
 
 std::uint32_t edit_operation_of(Operation operation) {
   if (operation == Operation::deleted) return YFW_EDIT_DELETE;
@@ -60,12 +58,7 @@ std::uint32_t edit_operation_of(Operation operation) {
 
 }  // namespace
 
-const char* operation_name(Operation operation) {
-  for (const auto& [each, name] : operation_names) {
-    if (each == operation) return name;
-  }
-  return "merge";
-}
+const char* operation_name(Operation operation) { return operation_names[static_cast<std::size_t>(operation)].data(); }
 
 // Builds the tree straight from libxml2's streaming parse.
 class Document::Reader {
@@ -188,8 +181,9 @@ class Document::Reader {
   }
 
   static Operation parse_operation(const std::string& name) {
-    const auto* const known = std::ranges::find(operation_names, name, &std::pair<Operation, const char*>::second);
-    return known != operation_names.end() ? known->first : Operation::unsupported;
+    const auto* const named = std::find(operation_names.begin() + 1, operation_names.end() - 1, name);
+    if (named == operation_names.end() - 1) return Operation::unsupported;
+    return static_cast<Operation>(named - operation_names.begin());
   }
 
   void declare(std::span<const xmlChar*> declarations) {
@@ -300,11 +294,10 @@ const Node* Document::stated_type(const char* instance_name) const {
 
 bool Document::is_another_entry(const Node& entry) {
   const schema::Node* const list = schema_of(entry);
-  if (list == nullptr) return false;
-  return std::ranges::any_of(schema::keys_of(*list), [&](const schema::Node& key) {
-    const char* const value = value_for(entry, key);
-    return !key.fixed_value.empty() && !key.any_value && value != nullptr && key.fixed_value != value;
-  });
+  return list != nullptr && std::ranges::any_of(schema::keys_of(*list), [&](const schema::Node& key) {
+           const char* const value = value_for(entry, key);
+           return !key.fixed_value.empty() && !key.any_value && value != nullptr && key.fixed_value != value;
+         });
 }
 
 void Document::reject(unsigned line, const std::string& reason) const {

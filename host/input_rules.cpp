@@ -14,10 +14,7 @@ namespace ipstatic::host {
 namespace {
 
 using schema::Kind;
-
-bool is_module_namespace(const Node& node) {
-  return node.namespace_uri != nullptr && schema::ietf_model_of(node.namespace_uri) != nullptr;
-}
+using schema::Type;
 
 // ietf-routing's own identities lose their prefix; those of other modules keep their namespace before a colon.
 bool is_empty_identity(const char* value) { return value == nullptr || std::string_view(value).ends_with(':'); }
@@ -80,7 +77,6 @@ bool is_zone(std::string_view zone) {
 
 // A leaf's value in its canonical form, or none if it is not of the leaf's type.
 std::optional<std::string> canonical(const schema::Node& leaf, const std::string& value) {
-  using schema::Type;
   if (leaf.type == Type::prefix_length) {
     const std::optional<unsigned> length = parse_length(value, longest_prefix(leaf), true);
     return length ? std::optional(std::to_string(*length)) : std::nullopt;
@@ -102,17 +98,10 @@ std::optional<std::string> canonical(const schema::Node& leaf, const std::string
 }
 
 std::string type_description(const schema::Node& leaf) {
+  if (leaf.type == Type::prefix_length) return "a prefix length from 0 to " + std::to_string(longest_prefix(leaf));
   const std::string family = leaf.ip_version == 4 ? "an IPv4" : "an IPv6";
-  switch (leaf.type) {
-    case schema::Type::prefix_length:
-      return "a prefix length from 0 to " + std::to_string(longest_prefix(leaf));
-    case schema::Type::prefix_address:
-      return family + " address without a zone";
-    case schema::Type::address:
-      return family + " address";
-    default:
-      return family + " prefix";
-  }
+  if (leaf.type == Type::prefix_address) return family + " address without a zone";
+  return family + (leaf.type == Type::address ? " address" : " prefix");
 }
 
 bool has_blank_end(std::string_view value) {
@@ -231,20 +220,23 @@ class InputChecker {
       return false;
     }
     if (document_.side() == schema::Side::native) reject(node, quoted(node.tag) + " is not in the native model");
+    // One of the static routes' modules, by the node's namespace.
+    const schema::Model* const model =
+        node.namespace_uri != nullptr ? schema::ietf_model_of(node.namespace_uri) : nullptr;
     // The library judges what lies below a module's top, but not below a delete, which it is given without children.
     if (context.in_module) {
-      if (edit_ && context.operation_above != nullptr && is_module_namespace(node)) {
+      if (edit_ && context.operation_above != nullptr && model != nullptr) {
         reject(node, quoted(node.tag) + " is not in the model of its namespace " + quoted(node.namespace_uri));
       }
       return false;
     }
-    if (is_module_namespace(node) && is_static_routes_top(node)) {
-      verdicts_.reject_in_edit(line_of(node), "static routes that are never translated: " + quoted(node.tag) +
-                                                  R"( is not in "static-routes" of a static "routing-protocol")");
-      return false;
-    }
-    if (is_module_namespace(node)) {
-      verdicts_.warn(line_of(node), quoted(node.tag) + " is passed over: it holds no static routes");
+    if (model != nullptr) {
+      if (schema::static_routes_of(*model).top.tag == node.tag) {
+        verdicts_.reject_in_edit(line_of(node), "static routes that are never translated: " + quoted(node.tag) +
+                                                    R"( is not in "static-routes" of a static "routing-protocol")");
+      } else {
+        verdicts_.warn(line_of(node), quoted(node.tag) + " is passed over: it holds no static routes");
+      }
       return false;
     }
     if (context.parent != nullptr && schema::is_augmented(*context.parent)) {
@@ -252,10 +244,6 @@ class InputChecker {
                      quoted(node.tag) + " is passed over: its namespace is " + quoted(node.namespace_uri));
     }
     return true;
-  }
-
-  static bool is_static_routes_top(const Node& node) {
-    return schema::static_routes_of(*schema::ietf_model_of(node.namespace_uri)).top.tag == node.tag;
   }
 
   void check_known(Node& node, const schema::Node& schema, const Context& context) const {
@@ -288,16 +276,13 @@ class InputChecker {
       if (schema->type == schema::Type::prefix_address) prefix = &leaf;
       if (schema->type == schema::Type::prefix_length) length = &leaf;
     }
-    if (prefix != nullptr && length != nullptr) check_prefix_bits(*prefix, *length);
-  }
-
-  // IETF joins a native route's prefix and length into one value, whose canonical form has no bits beyond the length.
-  void check_prefix_bits(const Node& prefix, const Node& length) const {
-    std::optional<Address> address = parse_address(prefix.value, schema_of(prefix)->ip_version);
-    if (clear_host_bits(*address, static_cast<unsigned>(std::stoul(length.value)))) {
-      reject(prefix, quoted(prefix.value) + " has bits set beyond its prefix length " + length.value +
-                         ", so IETF would take it for " + address_text(*address, prefix.value, true) + "/" +
-                         length.value);
+    // IETF joins a native route's prefix and length into one value, whose canonical form has no bits beyond the length.
+    if (prefix == nullptr || length == nullptr) return;
+    std::optional<Address> address = parse_address(prefix->value, schema_of(*prefix)->ip_version);
+    if (clear_host_bits(*address, static_cast<unsigned>(std::stoul(length->value)))) {
+      reject(*prefix, quoted(prefix->value) + " has bits set beyond its prefix length " + length->value +
+                          ", so IETF would take it for " + address_text(*address, prefix->value, true) + "/" +
+                          length->value);
     }
   }
 
@@ -319,24 +304,20 @@ class InputChecker {
       context.untranslated_type = type;
       verdicts_.warn(line_of(instance), untranslated(instance, *type));
     }
-    if (edit_) check_type(instance);
+    const Node* const own_type = child_for(instance, schema::instance_type_leaf());
+    if (!edit_ || own_type == nullptr) return;
+    const char* const name = Document::instance_name(instance);
+    if (is_empty_identity(own_type->value)) reject(*own_type, R"(the instance's "type" is empty)");
+    if (const Node* const stated = document_.stated_type(name); stated != nullptr) require_equal(*stated, *own_type);
+    // The library names the default VRF's instance so.
+    if (same_text(own_type->value, YMAP_VRF_INSTANCE_TYPE) && same_text(name, schema::default_instance_name)) {
+      reject(instance, "a VRF instance named " + quoted(name) + " would be taken for the default VRF's");
+    }
   }
 
   static std::string untranslated(const Node& instance, const Node& type) {
     return "the routing instance " + quoted(Document::instance_name(instance)) + " has the type " + quoted(type.value) +
            ", which is not one of the two that are translated";
-  }
-
-  void check_type(const Node& instance) const {
-    const char* const name = Document::instance_name(instance);
-    const Node* const type = child_for(instance, schema::instance_type_leaf());
-    if (type == nullptr) return;
-    if (is_empty_identity(type->value)) reject(*type, R"(the instance's "type" is empty)");
-    if (const Node* const stated = document_.stated_type(name); stated != nullptr) require_equal(*stated, *type);
-    // The library names the default VRF's instance so.
-    if (same_text(type->value, YMAP_VRF_INSTANCE_TYPE) && same_text(name, schema::default_instance_name)) {
-      reject(instance, "a VRF instance named " + quoted(name) + " would be taken for the default VRF's");
-    }
   }
 
   // Those of other types hold no routes that are translated.
@@ -359,30 +340,24 @@ class InputChecker {
     }
   }
 
+  // The runner walks the IETF lists above the routes itself, and the library takes a VRF's delete by its name.
+  // The library checks the keys of the IETF lists that it walks. Elsewhere, only a delete may name every entry.
   void check_keys(const Node& entry, const schema::Node& list, const Context& context) const {
     for (const schema::Node& key : schema::keys_of(list)) {
       const Node* const leaf = child_for(entry, key);
-      if (leaf == nullptr) check_key_given(entry, list, key, context);
-      if (leaf != nullptr) check_key_value(*leaf, list);
-    }
-  }
-
-  // The runner walks the IETF lists above the routes itself, and the library takes a VRF's delete by its name.
-  // The library checks the keys of the IETF lists that it walks. Elsewhere, only a delete may name every entry.
-  void check_key_given(const Node& entry, const schema::Node& list, const schema::Node& key,
-                       const Context& context) const {
-    const bool walked_by_host = document_.side() == schema::Side::ietf && !context.in_module;
-    if (walked_by_host || list.deleted_by_key ||
-        (is_written(entry, context) && document_.side() == schema::Side::native)) {
-      reject(entry, quoted(entry.tag) + " has no " + quoted(key.tag.c_str()));
-    }
-  }
-
-  void check_key_value(const Node& key, const schema::Node& list) const {
-    if (key.value == nullptr) reject(key, "the key " + quoted(key.tag) + " is empty");
-    // The key names the VRF's IETF instance, and the default VRF's instance is called so.
-    if (list.deleted_by_key && same_text(key.value, schema::default_instance_name)) {
-      reject(key, "a VRF named " + quoted(key.value) + " would be taken for the default VRF's instance");
+      if (leaf == nullptr) {
+        const bool walked_by_host = document_.side() == schema::Side::ietf && !context.in_module;
+        if (walked_by_host || list.deleted_by_key ||
+            (is_written(entry, context) && document_.side() == schema::Side::native)) {
+          reject(entry, quoted(entry.tag) + " has no " + quoted(key.tag.c_str()));
+        }
+        continue;
+      }
+      if (leaf->value == nullptr) reject(*leaf, "the key " + quoted(leaf->tag) + " is empty");
+      // The key names the VRF's IETF instance, and the default VRF's instance is called so.
+      if (list.deleted_by_key && same_text(leaf->value, schema::default_instance_name)) {
+        reject(*leaf, "a VRF named " + quoted(leaf->value) + " would be taken for the default VRF's instance");
+      }
     }
   }
 

@@ -24,13 +24,6 @@ bool same_text(const char* left, const char* right) {
   return left != nullptr && right != nullptr && std::strcmp(left, right) == 0;
 }
 
-const Node* find_leaf(const Node& parent, const char* tag) {
-  for (const Node& child : children_of(parent)) {
-    if (same_text(child.tag, tag)) return &child;
-  }
-  return nullptr;
-}
-
 const Node* child_for(const Node& parent, const schema::Node& schema) {
   for (const Node& child : children_of(parent)) {
     if (schema_of(child) == &schema) return &child;
@@ -48,14 +41,12 @@ const char* copy_text(std::pmr::memory_resource& memory, std::string_view text) 
 // A node has no room for more, and as part of an array cannot be wrapped: its info is kept just before its tag.
 void TreeBuilder::open(std::string_view tag, const char* namespace_uri, std::uint32_t edit_operation,
                        const NodeInfo& info) {
-  char* const own_tag = copy_behind(memory_, sizeof info, tag);
-  std::memcpy(own_tag - sizeof info, &info, sizeof info);
-
   open_.push_back(pending_.size());
   Node& node = pending_.emplace_back();
-  node.tag = own_tag;
+  node.tag = copy_behind(memory_, sizeof info, tag);
   node.namespace_uri = namespace_uri;
   node.edit_operation = edit_operation;
+  set_info(node, info);
 }
 
 NodeInfo info_of(const Node& node) {

@@ -48,9 +48,6 @@ std::span<Node> children_of(const Node& node);
 // Two texts are equal only if both are there.
 bool same_text(const char* left, const char* right);
 
-// The first child with this tag, whatever its namespace, as the library takes it; or null.
-const Node* find_leaf(const Node& parent, const char* tag);
-
 // The first child that is an instance of this schema node, and its value; or null.
 const Node* child_for(const Node& parent, const schema::Node& schema);
 const char* value_for(const Node& parent, const schema::Node& schema);

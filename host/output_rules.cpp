@@ -16,8 +16,7 @@ std::string describe(const OutputNode& node) {
 // A next hop that the output gives a route: an entry of a native table, or a value of the IETF choice. A read's
 // entries without keys only select, and a deleted one holds nothing.
 bool is_next_hop(const OutputNode& node) {
-  if (node.deleted()) return false;
-  return node.schema->kind == Kind::leaf ? node.value != nullptr : has_any_key(node);
+  return !node.deleted() && (node.schema->kind == Kind::leaf ? node.value != nullptr : has_any_key(node));
 }
 
 // A replace's writes are made while it, or a node in it, is walked.
@@ -36,15 +35,23 @@ bool is_delete_carried(const Node& node) {
 
 class Checker {
  public:
-  explicit Checker(Verdicts& verdicts) : verdicts_(verdicts), edit_(verdicts.edit()) {}
+  explicit Checker(Verdicts& verdicts) : verdicts_(verdicts) {}
 
   void check(const OutputNode& node) {
     trail_.push_back(&node);
-    if (node.contradiction.second != 0) check_contradiction(node);
+    if (const auto [earlier, later] = node.contradiction; later != 0) {
+      verdicts_.reject_in_edit(
+          later, place(node) + " would be both deleted and written, here and on line " + std::to_string(earlier));
+    }
     if (node.schema->one_next_hop) check_one_next_hop(node);
     for (const Chain& chain : node.children()) {
       if (chain.empty()) continue;
-      if (chain.front().schema->kind == Kind::leaf) check_one_value(chain);
+      // A leaf has one value. Those of the next-hop choice are next hops, which the rule below counts.
+      const OutputNode* const extra = second_of(chain);
+      const schema::Node& schema = *chain.front().schema;
+      if (extra != nullptr && verdicts_.edit() && schema.kind == Kind::leaf && schema.choice_case.empty()) {
+        reject(extra->line, *extra, "would have more than one value");
+      }
       for (const OutputNode& child : chain) {
         if (child.schema->kind == Kind::list) check_keys(child);
         if (child.schema->kind != Kind::leaf) check(child);
@@ -54,29 +61,15 @@ class Checker {
   }
 
  private:
-  void check_contradiction(const OutputNode& node) {
-    const auto [earlier, later] = node.contradiction;
-    verdicts_.reject_in_edit(
-        later, place(node) + " would be both deleted and written, here and on line " + std::to_string(earlier));
-  }
-
   // An entry without its keys is no entry, though a read may select by some. A delete of a whole list was made one of
   // its container where it could be.
   void check_keys(const OutputNode& entry) const {
     const auto key = std::ranges::find_if_not(entry.keys(), first_value);
-    if (key == entry.keys().end() || (!edit_ && entry.operation == Operation::merge)) return;
+    if (key == entry.keys().end() || (!verdicts_.edit() && entry.operation == Operation::merge)) return;
     if (std::ranges::none_of(entry.keys(), first_value) && entry.deleted()) {
       reject(entry.line, entry, "would be a delete that names no entry: give the entry's keys");
     }
     reject(key->empty() ? entry.line : key->front().line, entry, "would lack a key");
-  }
-
-  // A leaf has one value. Those of the next-hop choice are next hops, which the rule below counts.
-  void check_one_value(const Chain& chain) const {
-    const OutputNode* const extra = second_of(chain);
-    if (extra != nullptr && edit_ && chain.front().schema->choice_case.empty()) {
-      reject(extra->line, *extra, "would have more than one value");
-    }
   }
 
   // An IETF route has one next hop, and it replaces all that a native route has.
@@ -92,7 +85,7 @@ class Checker {
     }
     if (count < 2) return;
     const std::string reason = place(holder) + " would have more than one next hop, where an IETF route has one";
-    verdicts_.reject_in_edit(later->line, reason + (edit_ ? "" : "; all are shown"));
+    verdicts_.reject_in_edit(later->line, reason + (verdicts_.edit() ? "" : "; all are shown"));
   }
 
   [[noreturn]] void reject(unsigned line, const OutputNode& node, const std::string& reason) const {
@@ -107,7 +100,6 @@ class Checker {
   }
 
   Verdicts& verdicts_;
-  bool edit_;
   std::vector<const OutputNode*> trail_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <forward_list>
 #include <span>
 #include <string>
@@ -78,7 +79,6 @@ class OutputTree {
   OutputNode& add_child(OutputNode& parent, std::size_t index);
   OutputNode& instance_for(OutputNode& parent, std::span<const std::size_t> steps, std::span<const Level> hierarchy);
   OutputNode& leaf_for(OutputNode& parent, std::size_t index, const char* value);
-  void mark_deleted(OutputNode& node, const Node& source);
 
   Arena memory_;
   PathMap<ResolvedPath> paths_;
@@ -86,5 +86,8 @@ class OutputTree {
   unsigned line_ = 0;  // Where the write that is being added stems from.
   OutputNode root_;
 };
+
+// Prints a settled tree as indented XML. Throws std::system_error if the file does not take it.
+void print_xml(const OutputTree& tree, std::FILE* file);
 
 }  // namespace ipstatic::host

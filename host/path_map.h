@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,14 +7,9 @@
 
 namespace ipstatic::host {
 
-// Paths are long and begin alike; their length and their end tell them apart well enough.
-struct PathHash {
+// Hashes a string and a string view alike.
+struct PathHash : std::hash<std::string_view> {
   using is_transparent = void;
-
-  std::size_t operator()(std::string_view path) const noexcept {
-    constexpr std::size_t tail = 16;
-    return std::hash<std::string_view>()(path.substr(path.size() - std::min(path.size(), tail))) ^ path.size();
-  }
 };
 
 // A map from schema paths that can be searched without copying the path.

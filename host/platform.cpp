@@ -33,6 +33,14 @@ Platform& called(Platform& platform, const char* function, Arguments... argument
   return result;
 }
 
+// The first child with this tag, whatever its namespace, as the library takes it; or null.
+const Node* find_leaf(const Node& parent, const char* tag) {
+  for (const Node& child : children_of(parent)) {
+    if (same_text(child.tag, tag)) return &child;
+  }
+  return nullptr;
+}
+
 // The first node of a record takes over the place of the entry that was pushed.
 bool is_innermost(const Platform& platform, const Node* node) {
   if (platform.hierarchy.empty()) return false;
@@ -56,11 +64,9 @@ bool Platform::is_edit() const {
 }
 
 void Platform::set_current_entry(std::string_view list_path, const Node* entry) {
-  if (const auto known = current_entries.find(list_path); known != current_entries.end()) {
-    known->second = {entry};
-  } else {
-    current_entries.emplace(list_path, CurrentEntry{entry});
-  }
+  auto known = current_entries.find(list_path);
+  if (known == current_entries.end()) known = current_entries.emplace(list_path, CurrentEntry{}).first;
+  known->second = {entry};
 }
 
 kerrno Platform::make_current(const char* list_path) {

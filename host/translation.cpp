@@ -31,13 +31,6 @@ const char* meaning_of(kerrno code) {
   return known != meanings.end() ? known->second : "unknown failure";
 }
 
-std::string code_text(kerrno code) {
-  constexpr kerrno largest_decimal = 0xff;
-  std::ostringstream text;
-  text << std::showbase << (code > largest_decimal ? std::hex : std::dec) << code;
-  return text.str();
-}
-
 struct Place {
   const Node* node;
   std::string path;
@@ -86,11 +79,8 @@ kerrno Translation::write(const Write& write) noexcept {
   // The output's rules look at what was written from; copies of a node share its info.
   const Node& from = write.source != nullptr ? *write.source : *hierarchy.back().node;
   NodeInfo info = info_of(from);
-  bool& written = write.source != nullptr ? info.written_from : info.written_within;
-  if (!written) {
-    written = true;
-    set_info(from, info);
-  }
+  (write.source != nullptr ? info.written_from : info.written_within) = true;
+  set_info(from, info);
   return YMAP_OK;
 }
 
@@ -175,7 +165,10 @@ const Node& Translation::childless(const Node& node) {
 std::string Translation::describe(const Failure& failure) const {
   const Node& root = document_.root();
   const Place place = find_place(root, failure.tag).value_or(Place{&root, "/"});
-  return document_.position(line_of(*place.node)) + "refused with " + code_text(failure.code) + " (" + failure.meaning +
+  constexpr kerrno largest_decimal = 0xff;
+  std::ostringstream code;
+  code << std::showbase << (failure.code > largest_decimal ? std::hex : std::dec) << failure.code;
+  return document_.position(line_of(*place.node)) + "refused with " + code.str() + " (" + failure.meaning +
          "), error tag " + quoted(state.error_tag) + ", at " + place.path;
 }
 

@@ -1,8 +1,7 @@
-#include "host/xml_output.h"
+#include "host/output_tree.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <string>
 #include <system_error>
 
 #include "host/document.h"
@@ -19,7 +18,11 @@ class Printer {
   }
 
   void print(const OutputNode& node, std::size_t depth) {
-    print_start_tag(node, depth);
+    text_.append(2 * depth, ' ').push_back('<');
+    text_ += node.schema->tag;
+    if (!node.schema->namespace_uri.empty()) print_attribute("xmlns", node.schema->namespace_uri);
+    if (depth == 0 && has_operations_) print_attribute("xmlns:nc", netconf_namespace);
+    if (node.operation != Operation::merge) print_attribute("nc:operation", operation_name(node.operation));
     if (node.value != nullptr) {
       text_ += '>';
       print_escaped(node.value);
@@ -29,7 +32,7 @@ class Printer {
     } else {
       text_ += ">\n";
       print_children(node, depth + 1);
-      indent(depth);
+      text_.append(2 * depth, ' ');
       print_end_tag(node);
     }
     flush_if_full();
@@ -49,17 +52,6 @@ class Printer {
     if (text_.size() >= block_size) flush();
   }
 
-  void indent(std::size_t depth) { text_.append(2 * depth, ' '); }
-
-  void print_start_tag(const OutputNode& node, std::size_t depth) {
-    indent(depth);
-    text_ += '<';
-    text_ += node.schema->tag;
-    if (!node.schema->namespace_uri.empty()) print_attribute("xmlns", node.schema->namespace_uri);
-    if (depth == 0 && has_operations_) print_attribute("xmlns:nc", netconf_namespace);
-    if (node.operation != Operation::merge) print_attribute("nc:operation", operation_name(node.operation));
-  }
-
   void print_attribute(std::string_view name, std::string_view value) {
     text_.append(" ").append(name).append("=\"").append(value).append("\"");
   }
@@ -70,11 +62,7 @@ class Printer {
     }
   }
 
-  void print_end_tag(const OutputNode& node) {
-    text_ += "</";
-    text_ += node.schema->tag;
-    text_ += ">\n";
-  }
+  void print_end_tag(const OutputNode& node) { text_.append("</").append(node.schema->tag).append(">\n"); }
 
   void print_escaped(std::string_view value) {
     for (const char c : value) {
