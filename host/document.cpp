@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
 
 #include <cerrno>
 #include <cstdio>
@@ -29,24 +28,6 @@ bool is_blank(std::string_view text) {
   return std::ranges::all_of(text, [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; });
 }
 
-// libxml2 would report most failed allocations as faults of the document, and some not at all.
-void watch_parser_memory() {
-  xmlMemSetup(
-      std::free, [](std::size_t size) { return allocated(std::malloc(size)); },
-      [](void* block, std::size_t size) { return allocated(std::realloc(block, size)); },
-      [](const char* text) { return allocated(strdup(text)); });
-}
-
-// The five pointers that libxml2 passes for each attribute.
-struct Attribute {
-  static constexpr int size = 5;
-  const xmlChar** fields;
-
-  [[nodiscard]] const char* name() const { return text_of(fields[0]); }
-  [[nodiscard]] const char* namespace_uri() const { return text_of(fields[2]); }
-  [[nodiscard]] std::string value() const { return {text_of(fields[3]), text_of(fields[4])}; }
-};
-
 // The name of each operation, in the order of Operation: merge is the name of the inherited and unsupported ones too.
 constexpr std::array<std::string_view, 6> operation_names{"merge", "merge", "replace", "remove", "delete", "merge"};
 
@@ -66,7 +47,11 @@ class Document::Reader {
   Reader(Document& document, std::FILE* file) : document_(document), file_(file), builder_(document.memory_) {}
 
   Node& read() {
-    watch_parser_memory();
+    // libxml2 would report most failed allocations as faults of the document, and some not at all.
+    xmlMemSetup(
+        std::free, [](std::size_t size) { return allocated(std::malloc(size)); },
+        [](void* block, std::size_t size) { return allocated(std::realloc(block, size)); },
+        [](const char* text) { return allocated(strdup(text)); });
     xmlSAXHandler handler = make_handler();
     parser_ = allocated(xmlCreateIOParserCtxt(&handler, this, read_input, nullptr, this, XML_CHAR_ENCODING_NONE));
     document_.parser_ = std::shared_ptr<xmlParserCtxt>(parser_, xmlFreeParserCtxt);
@@ -93,7 +78,9 @@ class Document::Reader {
                                 const xmlChar** attributes) {
       guarded(reader, [=](Reader& self) {
         const std::size_t outer_declarations = self.declared_.size();
-        self.declare({declarations, 2 * static_cast<std::size_t>(declaration_count)});
+        for (int i = 0; i < 2 * declaration_count; i += 2) {
+          self.declared_.push_back({text_of(declarations[i]), text_of(declarations[i + 1])});
+        }
         self.open(text_of(tag), text_of(uri), attributes, attribute_count, outer_declarations);
       });
     };
@@ -149,12 +136,13 @@ class Document::Reader {
             std::size_t outer_declarations) {
     if (open_.size() == max_depth) reject("the document is nested too deeply");
     NodeInfo info{.schema = resolve(tag, namespace_uri), .line = line()};
-    for (int i = 0; i < attribute_count; ++i, attributes += Attribute::size) {
-      const Attribute attribute{attributes};
-      if (!same_text(attribute.name(), "operation")) continue;
-      if (same_text(attribute.namespace_uri(), netconf_namespace)) {
-        info.given = parse_operation(attribute.value());
-      } else if (attribute.namespace_uri() == nullptr) {
+    // libxml2 passes five pointers for each attribute: name, prefix, namespace, and the start and end of its value.
+    for (int i = 0; i < attribute_count; ++i, attributes += 5) {
+      const char* const attribute_namespace = text_of(attributes[2]);
+      if (!same_text(text_of(attributes[0]), "operation")) continue;
+      if (same_text(attribute_namespace, netconf_namespace)) {
+        info.given = parse_operation({text_of(attributes[3]), text_of(attributes[4])});
+      } else if (attribute_namespace == nullptr) {
         info.stray_operation = true;
       }
     }
@@ -186,15 +174,9 @@ class Document::Reader {
     return static_cast<Operation>(named - operation_names.begin());
   }
 
-  void declare(std::span<const xmlChar*> declarations) {
-    for (std::size_t i = 0; i < declarations.size(); i += 2) {
-      declared_.push_back({text_of(declarations[i]), text_of(declarations[i + 1])});
-    }
-  }
-
   // "p:name" in the namespace declared for p, or "name" in the default one.
-  // False if that namespace is not declared.
-  [[nodiscard]] bool resolve_identity(std::string_view value, std::string& resolved) const {
+  // None if that namespace is not declared.
+  [[nodiscard]] std::optional<std::string> resolve_identity(std::string_view value) const {
     const std::size_t colon = value.find(':');
     const std::string prefix(colon == std::string_view::npos ? "" : value.substr(0, colon));
     const std::string_view name = colon == std::string_view::npos ? value : value.substr(colon + 1);
@@ -202,10 +184,8 @@ class Document::Reader {
       return prefix.empty() ? each.prefix == nullptr : same_text(each.prefix, prefix.c_str());
     });
     const char* const module = declaration != declared_.rend() ? declaration->namespace_uri : nullptr;
-    if (module == nullptr || *module == '\0') return false;
-    resolved =
-        (same_text(module, schema::routing_namespace.data()) ? "" : std::string(module) + ":") + std::string(name);
-    return true;
+    if (module == nullptr || *module == '\0') return std::nullopt;
+    return (same_text(module, schema::routing_namespace.data()) ? "" : std::string(module) + ":") + std::string(name);
   }
 
   // A leaf's text is its value, as it stands; elsewhere, white space only lays the document out.
@@ -218,12 +198,11 @@ class Document::Reader {
     const OpenElement element = open_.back();
     open_.pop_back();
     std::string_view value = std::string_view(text_).substr(element.text_start);
-    std::string resolved;
     const bool is_identity = element.schema != nullptr && element.schema->type == schema::Type::identity;
-    const bool declared = !is_identity || resolve_identity(value, resolved);
-    if (is_identity && declared) value = resolved;
+    const std::optional<std::string> resolved = is_identity ? resolve_identity(value) : std::nullopt;
+    if (resolved) value = *resolved;
     Node& node = builder_.close(value.empty() ? std::nullopt : std::optional(value));
-    if (!declared) {
+    if (is_identity && !resolved) {
       NodeInfo info = info_of(node);
       info.undeclared_prefix = true;
       set_info(node, info);

@@ -47,7 +47,6 @@ class Document {
 
   // The request cannot be made: throws std::runtime_error.
   [[noreturn]] void reject(unsigned line, const std::string& reason) const;
-  [[noreturn]] void reject(const Node& node, const std::string& reason) const { reject(line_of(node), reason); }
 
  private:
   class Reader;

@@ -1,4 +1,4 @@
-#include "host/input_rules.h"
+#include "host/verdicts.h"
 
 #include <arpa/inet.h>
 

@@ -9,10 +9,9 @@
 #include <stdexcept>
 
 #include "host/exit.h"
-#include "host/input_rules.h"
-#include "host/output_rules.h"
 #include "host/output_tree.h"
 #include "host/translation.h"
+#include "host/verdicts.h"
 
 namespace {
 
@@ -115,7 +114,7 @@ void translate(const Options& options) {
   Verdicts verdicts(document, options.request_code == YFW_REQUEST_EDIT);
   check_input(document, verdicts);
   Translation translation(plugin, document, options.request_code, options.trace);
-  check_output(translation, verdicts);
+  check_output(translation.result(), verdicts);
   for (const std::string& warning : verdicts.warnings()) std::cerr << "ymap-run: warning: " + warning + '\n';
   print_xml(translation.result(), stdout);
 }

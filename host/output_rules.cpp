@@ -1,8 +1,9 @@
-#include "host/output_rules.h"
+#include "host/verdicts.h"
 
 #include <algorithm>
 
 #include "host/messages.h"
+#include "host/output_tree.h"
 
 namespace ipstatic::host {
 namespace {
@@ -126,10 +127,10 @@ void check_read_selects(const OutputTree& tree, const Verdicts& verdicts) {
 
 }  // namespace
 
-void check_output(Translation& translation, Verdicts& verdicts) {
+void check_output(const OutputTree& output, Verdicts& verdicts) {
   check_operations_carried(verdicts.input().root(), verdicts);
-  check_read_selects(translation.result(), verdicts);
-  Checker(verdicts).check(translation.result().root());
+  check_read_selects(output, verdicts);
+  Checker(verdicts).check(output.root());
 }
 
 }  // namespace ipstatic::host

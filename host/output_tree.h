@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/arena.h"
-#include "host/document.h"
+#include "host/input_tree.h"
 #include "host/path_map.h"
 #include "host/platform.h"
 #include "schema/schema.h"

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "host/document.h"
 
 namespace ipstatic::host {
+
+class OutputTree;
 
 // What the runner's rules find. An edit that breaks one is rejected, since no output of it could keep the runner's
 // promise; a read is rejected only for what it cannot be, and warned of the rest. A rejection exits 2: only the
@@ -34,5 +35,13 @@ class Verdicts {
   bool edit_;
   std::vector<std::string> warnings_;
 };
+
+// What the runner rejects in an input, all in one place, before anything is translated.
+// Typed values become canonical, as a platform hands them to a mapping.
+void check_input(Document& document, Verdicts& verdicts);
+
+// What a translation's settled output may not be, and what it must have written, so that exit 0 means output that is
+// valid in its model and asks for what the input asked.
+void check_output(const OutputTree& output, Verdicts& verdicts);
 
 }  // namespace ipstatic::host
