@@ -33,9 +33,10 @@ which take IETF input.
 Exit status:
   0  translated: the output is valid in its model and asks for what the input asked
   1  the library refused
-  2  the request could not be made, or no output of this edit could keep that
-     promise, as for static routes that are never reached, a delete that is not
-     carried, an entry without its keys or a route with two next hops
+  2  rejected: the request could not be made, or no output of this edit could
+     keep that promise, as for a value not of its type, static routes that are
+     never reached, an operation that reaches no output, an entry without its
+     keys or a route with two next hops
 )";
 
 struct Options {
