@@ -40,17 +40,17 @@ void merge_equals(Chain& chain) {
   std::pmr::monotonic_buffer_resource memory;
   std::pmr::unordered_map<std::string, OutputNode*> seen(static_cast<std::size_t>(std::ranges::distance(chain)),
                                                          &memory);
-  chain.remove_if([&](OutputNode& node) {
-    std::optional<std::string> key = identity(node);
+  chain.remove_if([&](OutputNode& later) {
+    std::optional<std::string> key = identity(later);
     if (!key) return false;
-    const auto [first, is_new] = seen.emplace(std::move(*key), &node);
+    const auto [first, is_new] = seen.emplace(std::move(*key), &later);
     if (is_new) return false;
     // The later node's contents move into the earlier one.
     OutputNode& earlier = *first->second;
-    note_contradiction(earlier, node);
-    if (node.operation == Operation::replace && !earlier.deleted()) earlier.operation = Operation::replace;
-    for (std::size_t i = 0; i < node.children().size(); ++i) {
-      earlier.chains[i].splice_after(earlier.chains[i].before_begin(), node.chains[i]);
+    note_contradiction(earlier, later);
+    if (later.operation == Operation::replace && !earlier.deleted()) earlier.operation = Operation::replace;
+    for (std::size_t i = 0; i < later.children().size(); ++i) {
+      earlier.chains[i].splice_after(earlier.chains[i].before_begin(), later.chains[i]);
     }
     return true;
   });
