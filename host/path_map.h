@@ -7,9 +7,14 @@
 
 namespace ipstatic::host {
 
-// Hashes a string and a string view alike.
-struct PathHash : std::hash<std::string_view> {
+// Paths are long and begin alike; their length and their end tell them apart well enough.
+struct PathHash {
   using is_transparent = void;
+
+  std::size_t operator()(std::string_view path) const noexcept {
+    constexpr std::size_t tail = 16;
+    return std::hash<std::string_view>()(path.size() > tail ? path.substr(path.size() - tail) : path) ^ path.size();
+  }
 };
 
 // A map from schema paths that can be searched without copying the path.
