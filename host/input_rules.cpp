@@ -225,7 +225,7 @@ class InputChecker {
         node.namespace_uri != nullptr ? schema::ietf_model_of(node.namespace_uri) : nullptr;
     // The library judges what lies below a module's top, but not below a delete, which it is given without children.
     if (context.in_module) {
-      if (edit_ && context.operation_above != nullptr && model != nullptr) {
+      if (edit_ && context.operation_above != nullptr) {
         reject(node, quoted(node.tag) + " is not in the model of its namespace " + quoted(node.namespace_uri));
       }
       return false;

@@ -1,6 +1,7 @@
 #include "host/verdicts.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/messages.h"
 #include "host/output_tree.h"
@@ -39,6 +40,9 @@ class Checker {
   explicit Checker(Verdicts& verdicts) : verdicts_(verdicts) {}
 
   void check(const OutputNode& node) {
+    // A replace leaves only what it holds, so a delete within it names what is no longer there.
+    if (node.deleted() && in_replace_) reject(node.line, node, "would be deleted within a replace");
+    const bool was_in_replace = std::exchange(in_replace_, in_replace_ || node.operation == Operation::replace);
     trail_.push_back(&node);
     if (const auto [earlier, later] = node.contradiction; later != 0) {
       verdicts_.reject_in_edit(
@@ -59,6 +63,7 @@ class Checker {
       }
     }
     trail_.pop_back();
+    in_replace_ = was_in_replace;
   }
 
  private:
@@ -102,6 +107,7 @@ class Checker {
 
   Verdicts& verdicts_;
   std::vector<const OutputNode*> trail_;
+  bool in_replace_ = false;
 };
 
 // Exit 0 promises that the output asks for what the input asked. So each delete, remove or replace, whatever its

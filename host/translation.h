@@ -20,8 +20,9 @@ class Refusal : public std::runtime_error {
   using runtime_error::runtime_error;
 };
 
-// One checked document on its way through the library. It makes no mapping decision of its own: it finds the nodes
-// that have entry points, hands them over as host_mapping.h says, and records the writes in an output tree.
+// One checked document on its way through the library. It finds the nodes that have entry points and hands them
+// over: a deleted node above the routes, or a read's bare one, without its children, for the library to expand into
+// all that it holds. It records the writes in an output tree; host_mapping.h holds what it decides of them.
 class Translation : private Platform {
  public:
   // Throws Refusal.

@@ -487,6 +487,7 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
        "which is not one of the two that are translated, so its static routes would be lost"},
       {in_blue("-ipv6{unheard-of}"), "11",
        R"("unheard-of" is not in the model of its namespace "urn:ietf:params:xml:ns:yang:ietf-ipv6-unicast-routing")"},
+      {in_blue("-ipv6{*unheard-of}"), "11", R"("unheard-of" is not in the model of its namespace "urn:example:other")"},
       {"router-static{vrfs{vrf{-vrf-name=blue address-family{vrfipv4{vrf-unicast{vrf-prefixes{vrf-prefix{" + keys +
            replaced(by_address("192.0.2.1")) + "}}}}}}}}",
        "13", "a replace below the delete on line 4 would be lost"},
@@ -657,7 +658,9 @@ TEST(Runner, ANamespaceDeclarationEndsWithItsElement) {
                                       " routing-protocols{routing-protocol{name=st0 type=static -static-routes}}}}");
   const std::string unnamed_default = replace_all(
       document, "<name>st0</name>", "<rt:name xmlns:rt='" + std::string(routing_uri) + "' xmlns=''>st0</rt:name>");
-  EXPECT_EQ(to_notation(run("-", unnamed_default).out), "router-static{vrfs{vrf{vrf-name=blue " + both + "}}}");
+  const Outcome unnamed = run("-", unnamed_default);
+  expect_valid(unnamed);
+  EXPECT_EQ(to_notation(unnamed.out), "router-static{vrfs{vrf{vrf-name=blue " + both + "}}}");
 
   const std::string routes = to_xml(in_blue("ipv4{route{destination-prefix=10.0.0.0/8}}"));
   const std::string rebound =
@@ -670,7 +673,6 @@ TEST(Runner, ANamespaceDeclarationEndsWithItsElement) {
   expect_failure(run("-", no_default), 2, {R"(:4: the namespace of "vrf-routing-instance" is not declared)"});
 }
 
-// A read may select by some keys, but not delete without them, and a bare root would select everything.
 // The content of a replace may say that it is merged, as that is what it is; a delete's may not.
 TEST(Runner, AMergeMayStandInsideAReplace) {
   const std::string merged = " nc:operation='merge'>";
@@ -678,12 +680,14 @@ TEST(Runner, AMergeMayStandInsideAReplace) {
       to_xml(native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " + replaced(by_address("192.0.2.1")) + "}"));
   const Outcome outcome = run(
       "-", replace_all(replaced_route, "<vrf-next-hop-next-hop-address>", "<vrf-next-hop-next-hop-address" + merged));
+  expect_valid(outcome);
   EXPECT_EQ(to_notation(outcome.out), in_blue("ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}", written_protocol));
   const std::string deleted_route = to_xml(in_blue("ipv4{-route{destination-prefix=10.0.0.0/8 next-hop}}"));
   expect_failure(run("-", replace_all(deleted_route, "<v4ur:next-hop>", "<v4ur:next-hop" + merged)), 2,
                  {":13: a merge below the delete on line 11 would be lost"});
 }
 
+// A read may select by some keys, but not delete without them, and a bare root would select everything.
 TEST(Runner, AReadWhoseOutputWouldBeInvalidIsRejected) {
   expect_failure(run("--read -", to_xml(in_blue("ipv4{-route{destination-prefix=10.0.0.0}}"))), 2,
                  {"standard input:11: ", "/vrf-prefix[prefix='10.0.0.0'] would lack a key"});
@@ -713,6 +717,8 @@ TEST(Runner, AnEditWhoseOutputWouldBeInvalidOrMeanSomethingElseIsRejected) {
        "26", one_next_hop},
       {in_route("next-hop{outgoing-interface=eth0 next-hop-address=192.0.2.1}"), "15", one_next_hop},
       {in_route("next-hop{next-hop-address=192.0.2.1} next-hop{next-hop-address=192.0.2.2}"), "16", one_next_hop},
+      {in_route("next-hop{-outgoing-interface=eth0 next-hop-address=192.0.2.1}"), "14",
+       "/vrf-next-hop-interface-name[interface-name='eth0'] would be deleted within a replace"},
       {native_routes("vrf-prefix{" + keys + replaced(by_address("192.0.2.1") + by_address("192.0.2.2")) + "}"), "16",
        "/next-hop " + one_next_hop},
       {native_routes("vrf-prefix{" + keys + table(by_address("192.0.2.1") + by_address("192.0.2.2")) + "}"), "16",
