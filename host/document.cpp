@@ -274,8 +274,10 @@ const Node* Document::stated_type(const char* instance_name) const {
 bool Document::is_another_entry(const Node& entry) {
   const schema::Node* const list = schema_of(entry);
   return list != nullptr && std::ranges::any_of(schema::keys_of(*list), [&](const schema::Node& key) {
+           if (key.fixed_value.empty() || key.any_value)
+             return false;  // Most lists have no such key; spare the search.
            const char* const value = value_for(entry, key);
-           return !key.fixed_value.empty() && !key.any_value && value != nullptr && key.fixed_value != value;
+           return value != nullptr && key.fixed_value != value;
          });
 }
 

@@ -53,6 +53,11 @@ std::vector<const char*> instance_types(const char* name, const char* type, bool
   return {YMAP_DEFAULT_INSTANCE_TYPE, YMAP_VRF_INSTANCE_TYPE};
 }
 
+const Node* key_carrying_delete(const Node& entry) {
+  const schema::Node* const schema = schema_of(entry);
+  return schema != nullptr && schema->deleted_by_key ? child_for(entry, schema::keys_of(*schema).front()) : nullptr;
+}
+
 void carry_deletes_on_keys(Node& node) {
   const schema::Node* const schema = schema_of(node);
   if (schema == nullptr) return;

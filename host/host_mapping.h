@@ -32,4 +32,7 @@ void lift_whole_list_delete(OutputNode& container, Chain& entries);
 // The library takes a VRF's delete by its key, so a deleted VRF entry's key is deleted too.
 void carry_deletes_on_keys(Node& node);
 
+// The key of an entry that the library takes the entry's delete by, or null.
+[[nodiscard]] const Node* key_carrying_delete(const Node& entry);
+
 }  // namespace ipstatic::host

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "host/host_mapping.h"
 #include "host/messages.h"
 #include "ipstatic/entry_points.h"
 
@@ -157,7 +158,8 @@ class InputChecker {
     }
     if (is_operation_on_subtree(info_of(node).given)) context.operation_above = &node;
     // The library takes a deleted key for the delete of its entry.
-    if (const Node* const key = deleted_key(node, schema)) context.operation_above = key;
+    const Node* const key = schema != nullptr ? key_carrying_delete(node) : nullptr;
+    if (key != nullptr && is_deleted(*key)) context.operation_above = key;
     context.parent = schema;
     if (schema != nullptr) context.module = node.namespace_uri;
     for (Node& child : children_of(node)) visit(child, context);
@@ -166,12 +168,6 @@ class InputChecker {
   // Merged or replaced, not deleted by itself or by a node above it.
   static bool is_written(const Node& node, const Context& context) {
     return !is_deleted(node) && (context.operation_above == nullptr || !is_deleted(*context.operation_above));
-  }
-
-  static const Node* deleted_key(const Node& entry, const schema::Node* schema) {
-    if (schema == nullptr || !schema->deleted_by_key) return nullptr;
-    const Node* const key = child_for(entry, schema::keys_of(*schema).front());
-    return key != nullptr && is_deleted(*key) ? key : nullptr;
   }
 
   void check_operation(const Node& node, const Context& context) const {
@@ -340,8 +336,8 @@ class InputChecker {
     }
   }
 
-  // The runner walks the IETF lists above the routes itself, and the library takes a VRF's delete by its name.
-  // The library checks the keys of the IETF lists that it walks. Elsewhere, only a delete may name every entry.
+  // The library checks the keys of the IETF lists that it walks, but not those of the lists above them, which the
+  // runner walks, and it takes a VRF's delete by its name. Elsewhere, only a delete may name every entry.
   void check_keys(const Node& entry, const schema::Node& list, const Context& context) const {
     for (const schema::Node& key : schema::keys_of(list)) {
       const Node* const leaf = child_for(entry, key);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/host_mapping.h"
 #include "host/messages.h"
 #include "host/output_tree.h"
 
@@ -29,9 +30,7 @@ bool is_replace_carried(const Node& node) {
 // A delete's writes name it as their source, or the key that carries its entry's delete. The deletes of nodes below it
 // are their own.
 bool is_delete_carried(const Node& node) {
-  const schema::Node* const schema = schema_of(node);
-  const Node* const key =
-      schema != nullptr && schema->deleted_by_key ? child_for(node, schema::keys_of(*schema)[0]) : nullptr;
+  const Node* const key = key_carrying_delete(node);
   return info_of(node).written_from || (key != nullptr && info_of(*key).written_from);
 }
 
