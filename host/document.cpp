@@ -138,13 +138,10 @@ class Document::Reader {
     NodeInfo info{.schema = resolve(tag, namespace_uri), .line = line()};
     // libxml2 passes five pointers for each attribute: name, prefix, namespace, and the start and end of its value.
     for (int i = 0; i < attribute_count; ++i, attributes += 5) {
-      const char* const attribute_namespace = text_of(attributes[2]);
       if (!same_text(text_of(attributes[0]), "operation")) continue;
-      if (same_text(attribute_namespace, netconf_namespace)) {
-        info.given = parse_operation({text_of(attributes[3]), text_of(attributes[4])});
-      } else if (attribute_namespace == nullptr) {
-        info.stray_operation = true;
-      }
+      const char* const attribute_namespace = text_of(attributes[2]);
+      if (same_text(attribute_namespace, netconf_namespace)) info.given = parse_operation(attributes[3], attributes[4]);
+      if (attribute_namespace == nullptr) info.stray_operation = true;
     }
     builder_.open(tag, namespace_uri, edit_operation_of(info.given), info);
     open_.push_back({info.schema, namespace_uri, text_.size(), outer_declarations});
@@ -168,7 +165,8 @@ class Document::Reader {
     return namespace_uri == module || same_text(namespace_uri, module) ? known : nullptr;
   }
 
-  static Operation parse_operation(const std::string& name) {
+  static Operation parse_operation(const xmlChar* begin, const xmlChar* end) {
+    const std::string_view name(text_of(begin), static_cast<std::size_t>(end - begin));
     const auto* const named = std::find(operation_names.begin() + 1, operation_names.end() - 1, name);
     if (named == operation_names.end() - 1) return Operation::unsupported;
     return static_cast<Operation>(named - operation_names.begin());
@@ -202,11 +200,7 @@ class Document::Reader {
     const std::optional<std::string> resolved = is_identity ? resolve_identity(value) : std::nullopt;
     if (resolved) value = *resolved;
     Node& node = builder_.close(value.empty() ? std::nullopt : std::optional(value));
-    if (is_identity && !resolved) {
-      NodeInfo info = info_of(node);
-      info.undeclared_prefix = true;
-      set_info(node, info);
-    }
+    if (is_identity && !resolved) info_of(node).undeclared_prefix = true;
     text_.resize(element.text_start);
     declared_.resize(element.declared_start);
   }
@@ -236,24 +230,18 @@ class Document::Reader {
   std::vector<Declaration> declared_;  // The namespaces in scope, innermost last.
 };
 
-std::optional<schema::Side> Document::side() const {
-  const schema::Node* const top = schema_of(*root_);
-  if (top == nullptr) return std::nullopt;
-  return top == &schema::document(schema::Side::ietf) ? schema::Side::ietf : schema::Side::native;
-}
-
 Document::Document(const std::string& file) : name_(file == "-" ? "standard input" : file) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(file == "-" ? stdin : std::fopen(file.c_str(), "rb"),
                                                                std::fclose);
   if (!stream) throw std::system_error(errno, std::generic_category(), "cannot read " + name_);
   root_ = &Reader(*this, stream.get()).read();
+  if (const schema::Node* const top = schema_of(*root_)) {
+    side_ = top == &schema::document(schema::Side::ietf) ? schema::Side::ietf : schema::Side::native;
+  }
   for (const Node& instance : children_of(*root_)) {
     const Node* const type = child_for(instance, schema::instance_type_leaf());
     const char* const name = instance_name(instance);
-    if (schema_of(instance) == &schema::instance_list() && name != nullptr && type != nullptr &&
-        type->value != nullptr) {
-      instance_types_.emplace(name, type);
-    }
+    if (name != nullptr && type != nullptr && type->value != nullptr) instance_types_.emplace(name, type);
   }
 }
 
@@ -273,10 +261,9 @@ const Node* Document::stated_type(const char* instance_name) const {
 
 bool Document::is_another_entry(const Node& entry) {
   const schema::Node* const list = schema_of(entry);
+  // Most lists have no such key, and are spared the search for its value.
   return list != nullptr && std::ranges::any_of(schema::keys_of(*list), [&](const schema::Node& key) {
-           if (key.fixed_value.empty() || key.any_value)
-             return false;  // Most lists have no such key; spare the search.
-           const char* const value = value_for(entry, key);
+           const char* const value = key.fixed_value.empty() || key.any_value ? nullptr : value_for(entry, key);
            return value != nullptr && key.fixed_value != value;
          });
 }

@@ -30,7 +30,7 @@ class Document {
   [[nodiscard]] Node& root() const { return *root_; }
 
   // The side whose document the root is, if it is one's.
-  [[nodiscard]] std::optional<schema::Side> side() const;
+  [[nodiscard]] std::optional<schema::Side> side() const { return side_; }
 
   // A routing instance's name, and its "type" leaf: its own, or that of another entry of its name, for they are one.
   [[nodiscard]] static const char* instance_name(const Node& instance);
@@ -55,6 +55,7 @@ class Document {
   Arena memory_;
   std::shared_ptr<void> parser_;  // Kept, because the nodes' namespaces live in its dictionary.
   Node* root_ = nullptr;
+  std::optional<schema::Side> side_;
   std::unordered_map<std::string_view, const Node*> instance_types_;
 };
 

@@ -93,9 +93,8 @@ std::optional<std::string> canonical(const schema::Node& leaf, const std::string
     if (!length) return std::nullopt;
     return address_text(*address, head, clear_host_bits(*address, *length)) + "/" + std::to_string(*length);
   }
-  const bool zone_allowed = leaf.type == Type::address && is_zone(tail);
-  return tail.empty() || zone_allowed ? std::optional(address_text(*address, head, false) + std::string(tail))
-                                      : std::nullopt;
+  if (!tail.empty() && !(leaf.type == Type::address && is_zone(tail))) return std::nullopt;
+  return address_text(*address, head, false) + std::string(tail);
 }
 
 std::string type_description(const schema::Node& leaf) {
@@ -112,8 +111,7 @@ bool has_blank_end(std::string_view value) {
 
 class InputChecker {
  public:
-  InputChecker(Document& document, Verdicts& verdicts)
-      : document_(document), verdicts_(verdicts), edit_(verdicts.edit()) {}
+  InputChecker(Document& document, Verdicts& verdicts) : document_(document), verdicts_(verdicts) {}
 
   void check() {
     Node& root = document_.root();
@@ -121,10 +119,10 @@ class InputChecker {
       reject(root, "unknown root " + quoted(root.tag) + " of the namespace " + quoted(root.namespace_uri) +
                        R"(; expected ietf-routing's "routing" or the native "router-static")");
     }
-    if (!edit_ && document_.side() == schema::Side::native) {
+    if (!verdicts_.edit() && document_.side() == schema::Side::native) {
       reject(root, R"(a read takes an IETF request, not "router-static")");
     }
-    if (edit_ && is_deleted(root) && document_.side() == schema::Side::ietf) {
+    if (verdicts_.edit() && is_deleted(root) && document_.side() == schema::Side::ietf) {
       reject(root, R"(the delete of "routing" is not carried: delete the routes of each instance)");
     }
     visit(root, {});
@@ -146,12 +144,12 @@ class InputChecker {
     const bool is_another =
         (context.parent == nullptr && &node != &document_.root()) || Document::is_another_entry(node);
     const schema::Node* const schema = is_another ? nullptr : schema_of(node);
-    if (edit_ && schema_of(node) != nullptr && schema == nullptr && context.parent != nullptr) {
+    if (verdicts_.edit() && schema_of(node) != nullptr && schema == nullptr && context.parent != nullptr) {
       check_keys(node, *schema_of(node), context);  // Another's entry is still an entry.
     }
     if (schema == nullptr && !check_unknown(node, context)) return;
     if (schema != nullptr) {
-      if (edit_) check_values(node);
+      if (verdicts_.edit()) check_values(node);
       if (schema == &schema::instance_list()) begin_instance(node, context);
       check_known(node, *schema, context);
       if (!schema->namespace_uri.empty() && &node != &document_.root()) enter_module(context);
@@ -171,7 +169,7 @@ class InputChecker {
   }
 
   void check_operation(const Node& node, const Context& context) const {
-    const NodeInfo info = info_of(node);
+    const NodeInfo& info = info_of(node);
     if (info.stray_operation) {
       verdicts_.reject_in_edit(line_of(node), R"(the attribute "operation" is not in NETCONF's namespace)");
     }
@@ -179,7 +177,7 @@ class InputChecker {
       reject(node, "the operation is not supported: it is none of merge, replace, delete and remove");
     }
     if (info.given == Operation::replace) check_replace(node);
-    if (edit_ && context.operation_above != nullptr) check_operation_below(node, *context.operation_above);
+    if (verdicts_.edit() && context.operation_above != nullptr) check_operation_below(node, *context.operation_above);
   }
 
   // Below a delete or a replace, a child may only repeat it, or it would vanish in the output. The content of a
@@ -197,7 +195,7 @@ class InputChecker {
   // A replace means the IETF merge of a route's one next hop, and nothing else can stand for it.
   void check_replace(const Node& node) const {
     const schema::Node* const schema = schema_of(node);
-    if (!edit_ || schema == nullptr || !schema->one_next_hop || document_.side() != schema::Side::native) {
+    if (!verdicts_.edit() || schema == nullptr || !schema->one_next_hop || document_.side() != schema::Side::native) {
       reject(node, R"(the operation "replace" is supported only on a native route's next-hop table)");
     }
     if (children_of(node).empty()) reject(node, R"(a replaced next-hop table must hold a next hop)");
@@ -221,7 +219,7 @@ class InputChecker {
         node.namespace_uri != nullptr ? schema::ietf_model_of(node.namespace_uri) : nullptr;
     // The library judges what lies below a module's top, but not below a delete, which it is given without children.
     if (context.in_module) {
-      if (edit_ && context.operation_above != nullptr) {
+      if (verdicts_.edit() && context.operation_above != nullptr) {
         reject(node, quoted(node.tag) + " is not in the model of its namespace " + quoted(node.namespace_uri));
       }
       return false;
@@ -244,16 +242,14 @@ class InputChecker {
 
   void check_known(Node& node, const schema::Node& schema, const Context& context) const {
     check_content(node, schema);
-    if (!edit_) return;  // In a read, an empty leaf selects, and several values select more.
+    if (!verdicts_.edit()) return;  // In a read, an empty leaf selects, and several values select more.
     check_leaves_agree(node);
     if (schema.kind == Kind::list) check_keys(node, schema, context);
     if (context.parent != nullptr && context.parent->one_next_hop && !schema.ietf_next_hop &&
         document_.side() == schema::Side::native && is_written(node, context)) {
       reject(node, quoted(node.tag) + " is a kind of next hop that an IETF route cannot hold");
     }
-    if (is_deleted(node) && context.operation_above == nullptr && context.instance != nullptr) {
-      check_has_scope(*context.instance, node);
-    }
+    if (is_deleted(node) && context.operation_above == nullptr) check_has_scope(context.instance, node);
   }
 
   // A platform checks each value by its type, and hands a mapping its canonical form.
@@ -263,14 +259,14 @@ class InputChecker {
     for (Node& leaf : children_of(parent)) {
       const schema::Node* const schema = schema_of(leaf);
       const bool is_value = leaf.value != nullptr && children_of(leaf).empty();
-      if (schema == nullptr || schema->type == schema::Type::text || !is_value) continue;
+      if (schema == nullptr || schema->type == Type::text || !is_value) continue;
       if (has_blank_end(leaf.value)) reject(leaf, quoted(leaf.value) + " has white space around it");
-      if (schema->type == schema::Type::identity) continue;
+      if (schema->type == Type::identity) continue;
       const std::optional<std::string> value = canonical(*schema, leaf.value);
       if (!value) reject(leaf, quoted(leaf.value) + " is not " + type_description(*schema));
       if (*value != leaf.value) document_.set_value(leaf, *value);
-      if (schema->type == schema::Type::prefix_address) prefix = &leaf;
-      if (schema->type == schema::Type::prefix_length) length = &leaf;
+      if (schema->type == Type::prefix_address) prefix = &leaf;
+      if (schema->type == Type::prefix_length) length = &leaf;
     }
     // IETF joins a native route's prefix and length into one value, whose canonical form has no bits beyond the length.
     if (prefix == nullptr || length == nullptr) return;
@@ -301,7 +297,7 @@ class InputChecker {
       verdicts_.warn(line_of(instance), untranslated(instance, *type));
     }
     const Node* const own_type = child_for(instance, schema::instance_type_leaf());
-    if (!edit_ || own_type == nullptr) return;
+    if (!verdicts_.edit() || own_type == nullptr) return;
     const char* const name = Document::instance_name(instance);
     if (is_empty_identity(own_type->value)) reject(*own_type, R"(the instance's "type" is empty)");
     if (const Node* const stated = document_.stated_type(name); stated != nullptr) require_equal(*stated, *own_type);
@@ -320,17 +316,18 @@ class InputChecker {
   void enter_module(Context& context) {
     context.in_module = true;
     const Node* const instance = context.instance;
-    if (edit_ && context.untranslated_type != nullptr) {
+    if (verdicts_.edit() && context.untranslated_type != nullptr) {
       reject(*instance, untranslated(*instance, *context.untranslated_type) + ", so its static routes would be lost");
     }
-    if (edit_ && instance != nullptr) check_has_scope(*instance, *instance);
+    if (verdicts_.edit() && instance != nullptr) check_has_scope(instance, *instance);
   }
 
   // The library takes an instance of no type for the default VRF's, but one that is stored may be a VRF, and the edit
   // need not say so. Only the name of the default VRF's instance tells.
-  void check_has_scope(const Node& instance, const Node& node) const {
-    const char* const name = Document::instance_name(instance);
-    if (document_.instance_type(instance) == nullptr && !same_text(name, schema::default_instance_name)) {
+  void check_has_scope(const Node* instance, const Node& node) const {
+    if (instance == nullptr) return;
+    const char* const name = Document::instance_name(*instance);
+    if (document_.instance_type(*instance) == nullptr && !same_text(name, schema::default_instance_name)) {
       reject(node, "the routing instance " + quoted(name) +
                        " has no type, so its static routes might be meant for the default VRF or for a VRF");
     }
@@ -383,7 +380,6 @@ class InputChecker {
 
   Document& document_;
   Verdicts& verdicts_;
-  bool edit_;
 };
 
 }  // namespace

@@ -6,9 +6,10 @@
 namespace ipstatic::host {
 namespace {
 
-// Copies a text, with its terminator, behind `headroom` unused bytes.
+// Copies a text, with its terminator, behind `headroom` unused bytes that are aligned for a NodeInfo.
 char* copy_behind(std::pmr::memory_resource& memory, std::size_t headroom, std::string_view text) {
-  char* const copy = static_cast<char*>(memory.allocate(headroom + text.size() + 1, 1)) + headroom;
+  const std::size_t alignment = headroom > 0 ? alignof(NodeInfo) : 1;
+  char* const copy = static_cast<char*>(memory.allocate(headroom + text.size() + 1, alignment)) + headroom;
   copy[text.copy(copy, text.size())] = '\0';
   return copy;
 }
@@ -38,7 +39,6 @@ const char* value_for(const Node& parent, const schema::Node& schema) {
 
 const char* copy_text(std::pmr::memory_resource& memory, std::string_view text) { return copy_behind(memory, 0, text); }
 
-// A node has no room for more, and as part of an array cannot be wrapped: its info is kept just before its tag.
 void TreeBuilder::open(std::string_view tag, const char* namespace_uri, std::uint32_t edit_operation,
                        const NodeInfo& info) {
   open_.push_back(pending_.size());
@@ -46,18 +46,7 @@ void TreeBuilder::open(std::string_view tag, const char* namespace_uri, std::uin
   node.tag = copy_behind(memory_, sizeof info, tag);
   node.namespace_uri = namespace_uri;
   node.edit_operation = edit_operation;
-  set_info(node, info);
-}
-
-NodeInfo info_of(const Node& node) {
-  NodeInfo info;
-  std::memcpy(&info, node.tag - sizeof info, sizeof info);
-  return info;
-}
-
-// The info lies beside the tag, not in the node.
-void set_info(const Node& node, const NodeInfo& info) {
-  std::memcpy(const_cast<char*>(node.tag) - sizeof info, &info, sizeof info);
+  new (const_cast<char*>(node.tag) - sizeof info) NodeInfo(info);
 }
 
 Node& TreeBuilder::close(std::optional<std::string_view> value) {

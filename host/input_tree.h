@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory_resource>
+#include <new>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -77,9 +78,11 @@ class TreeBuilder {
   std::vector<std::size_t> open_;  // Where the open nodes are in pending_.
 };
 
-// What a TreeBuilder's node was opened with. Copies of a node share it, since they share the tag.
-NodeInfo info_of(const Node& node);
-void set_info(const Node& node, const NodeInfo& info);
+// What a TreeBuilder's node was opened with, and what is learnt of it later. A node has no room for more, and as
+// part of an array cannot be wrapped, so it lies just before the tag, which copies of the node share.
+inline NodeInfo& info_of(const Node& node) {
+  return *std::launder(reinterpret_cast<NodeInfo*>(const_cast<char*>(node.tag) - sizeof(NodeInfo)));
+}
 inline unsigned line_of(const Node& node) { return info_of(node).line; }
 inline const schema::Node* schema_of(const Node& node) { return info_of(node).schema; }
 

@@ -41,8 +41,7 @@ std::optional<Place> find_place(const Node& node, const char* tag) {
   std::optional<Place> place;
   if (node.tag == tag) place = {&node, ""};
   for (const Node& child : children_of(node)) {
-    if (place) break;
-    place = find_place(child, tag);
+    if (!place) place = find_place(child, tag);
   }
   if (!place) return place;
   const schema::Node* const schema = schema_of(node);
@@ -78,9 +77,8 @@ kerrno Translation::write(const Write& write) noexcept {
   }
   // The output's rules look at what was written from; copies of a node share its info.
   const Node& from = write.source != nullptr ? *write.source : *hierarchy.back().node;
-  NodeInfo info = info_of(from);
+  NodeInfo& info = info_of(from);
   (write.source != nullptr ? info.written_from : info.written_within) = true;
-  set_info(from, info);
   return YMAP_OK;
 }
 
@@ -98,8 +96,11 @@ void Translation::walk_routing(const Node& node) {
   // A read selects all that a node holds if it names no more than its keys.
   const auto is_selection = [&](const Node& child) { return is_inner(child) || child.value == nullptr; };
   const bool selects_all = !is_edit() && schema.spans_families && std::ranges::none_of(children_of(node), is_selection);
-  if ((is_edit() && is_deleted(node) && schema.spans_families) || selects_all)
-    return hand_over_to_both(childless(node));
+  if ((is_edit() && is_deleted(node) && schema.spans_families) || selects_all) {
+    const Node& bare = childless(node);
+    for (const schema::Model* model : {&schema::ipv4_model(), &schema::ipv6_model()}) hand_over_routes(bare, *model);
+    return;
+  }
   if (schema::is_augmented(schema)) return walk_static_routes(node);
   for (const Node& child : children_of(node)) {
     if (is_inner(child) && !Document::is_another_entry(child)) walk_routing(child);
@@ -130,10 +131,6 @@ void Translation::walk_static_routes(const Node& static_routes) {
     hand_over_routes(is_edit() && is_deleted(child) ? childless(child) : child,
                      *schema::ietf_model_of(family->namespace_uri));
   }
-}
-
-void Translation::hand_over_to_both(const Node& node) {
-  for (const schema::Model* model : {&schema::ipv4_model(), &schema::ipv6_model()}) hand_over_routes(node, *model);
 }
 
 void Translation::hand_over_routes(const Node& node, const schema::Model& model) {

@@ -31,7 +31,9 @@ class Printer {
       text_ += "/>\n";
     } else {
       text_ += ">\n";
-      print_children(node, depth + 1);
+      for (const Chain& chain : node.children()) {
+        for (const OutputNode& child : chain) print(child, depth + 1);
+      }
       text_.append(2 * depth, ' ');
       print_end_tag(node);
     }
@@ -54,12 +56,6 @@ class Printer {
 
   void print_attribute(std::string_view name, std::string_view value) {
     text_.append(" ").append(name).append("=\"").append(value).append("\"");
-  }
-
-  void print_children(const OutputNode& node, std::size_t depth) {
-    for (const Chain& chain : node.children()) {
-      for (const OutputNode& child : chain) print(child, depth);
-    }
   }
 
   void print_end_tag(const OutputNode& node) { text_.append("</").append(node.schema->tag).append(">\n"); }
