@@ -323,7 +323,7 @@ class InputChecker {
   }
 
   // The library takes an instance of no type for the default VRF's, but one that is stored may be a VRF, and the edit
-  // need not say so. Only the name of the default VRF's instance tells.
+  // need not say so. Only the name of the default VRF's instance tells. Outside an instance, there is none to judge.
   void check_has_scope(const Node* instance, const Node& node) const {
     if (instance == nullptr) return;
     const char* const name = Document::instance_name(*instance);

@@ -80,17 +80,17 @@ class Checker {
   // An IETF route has one next hop, and it replaces all that a native route has.
   void check_one_next_hop(const OutputNode& holder) {
     unsigned count = 0;
-    unsigned later = 0;  // The line of the last.
+    unsigned last_line = 0;
     for (const Chain& chain : holder.children()) {
       for (const OutputNode& next_hop : chain) {
         if (!is_next_hop(next_hop)) continue;
         ++count;
-        later = std::max(later, next_hop.line);
+        last_line = std::max(last_line, next_hop.line);
       }
     }
     if (count < 2) return;
     const std::string reason = place(holder) + " would have more than one next hop, where an IETF route has one";
-    verdicts_.reject_in_edit(later, reason + (verdicts_.edit() ? "" : "; all are shown"));
+    verdicts_.reject_in_edit(last_line, reason + (verdicts_.edit() ? "" : "; all are shown"));
   }
 
   [[noreturn]] void reject(unsigned line, const OutputNode& node, const std::string& reason) const {
