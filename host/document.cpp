@@ -24,9 +24,7 @@ constexpr std::size_t max_depth = 200;
 
 const char* text_of(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
 
-bool is_blank(std::string_view text) {
-  return std::ranges::all_of(text, [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; });
-}
+bool is_blank(std::string_view text) { return text.find_first_not_of(xml_white_space) == std::string_view::npos; }
 
 // The name of each operation, in the order of Operation: merge is the name of the inherited and unsupported ones too.
 constexpr std::array<std::string_view, 6> operation_names{"merge", "merge", "replace", "remove", "delete", "merge"};

@@ -15,6 +15,9 @@ namespace ipstatic::host {
 
 inline constexpr const char* netconf_namespace = "urn:ietf:params:xml:ns:netconf:base:1.0";
 
+// The characters that XML counts as white space.
+inline constexpr std::string_view xml_white_space = " \n\t\r";
+
 // The value of NETCONF's "operation" attribute.
 const char* operation_name(Operation operation);
 

@@ -105,8 +105,8 @@ std::string type_description(const schema::Node& leaf) {
 }
 
 bool has_blank_end(std::string_view value) {
-  constexpr std::string_view blanks = " \n\t\r";
-  return blanks.find(value.front()) != std::string_view::npos || blanks.find(value.back()) != std::string_view::npos;
+  return xml_white_space.find(value.front()) != std::string_view::npos ||
+         xml_white_space.find(value.back()) != std::string_view::npos;
 }
 
 class InputChecker {

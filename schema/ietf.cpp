@@ -29,9 +29,8 @@ Tree static_routes(const std::string& family) {
   bind_handler(top, "route/next-hop", Handler::next_hop, family);
   node_at(top, "route/next-hop").one_next_hop = true;
   bind_handler(top, "route/next-hop/outgoing-interface", Handler::outgoing_interface, family);
-  const int ip_version = family == "ipv4" ? 4 : 6;
-  type_leaves(top, "destination-prefix", Type::prefix, ip_version);
-  type_leaves(top, "next-hop-address", Type::address, ip_version);
+  type_leaves(top, "destination-prefix", Type::prefix, family);
+  type_leaves(top, "next-hop-address", Type::address, family);
   return {static_routes_path, Data::configuration, top, tags_without_prefix(static_routes_path)};
 }
 

@@ -47,10 +47,9 @@ Node address_family(const std::string& family, const std::string& next_hop_conta
   bind_handler(node, route + next_hop_container, Handler::next_hop, family);
   bind_handler(node, route + "vrf-route/vrf-next-hop-table/vrf-next-hop-interface-name/interface-name",
                Handler::outgoing_interface, family);
-  const int ip_version = family == "ipv4" ? 4 : 6;
-  type_leaves(node, "prefix", Type::prefix_address, ip_version);
-  type_leaves(node, "prefix-length", Type::prefix_length, ip_version);
-  type_leaves(node, "next-hop-address", Type::address, ip_version);
+  type_leaves(node, "prefix", Type::prefix_address, family);
+  type_leaves(node, "prefix-length", Type::prefix_length, family);
+  type_leaves(node, "next-hop-address", Type::address, family);
   Node& table = node_at(node, route + "vrf-route/vrf-next-hop-table");
   table.one_next_hop = true;
   for (const char* kind : {"vrf-next-hop-interface-name", "vrf-next-hop-next-hop-address"}) {

@@ -42,13 +42,13 @@ void bind_handler(Node& from, std::string_view path, Handler handler, std::strin
   node.family = std::move(family);
 }
 
-void type_leaves(Node& from, std::string_view tag, Type type, int ip_version) {
+void type_leaves(Node& from, std::string_view tag, Type type, std::string_view family) {
   for (Node& child : from.children) {
     if (child.kind == Kind::leaf && child.tag == tag) {
       child.type = type;
-      child.ip_version = ip_version;
+      child.ip_version = family == "ipv4" ? 4 : 6;
     }
-    type_leaves(child, tag, type, ip_version);
+    type_leaves(child, tag, type, family);
   }
 }
 

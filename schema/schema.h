@@ -103,8 +103,8 @@ Node& node_at(Node& from, std::string_view path);
 // Gives the node at `path` below `from` a handler that maps. Throws if the path names no node.
 void bind_handler(Node& from, std::string_view path, Handler handler, std::string family = {});
 
-// Gives every leaf with this tag below `from` a type.
-void type_leaves(Node& from, std::string_view tag, Type type, int ip_version = 0);
+// Gives every leaf with this tag below `from` a type of the family "ipv4" or "ipv6".
+void type_leaves(Node& from, std::string_view tag, Type type, std::string_view family);
 
 // The child with this tag, or null.
 const Node* find_child(const Node& parent, std::string_view tag);
