@@ -339,6 +339,7 @@ TEST(Runner, Deletes) {
   const std::string all_of_blue = "router-static{vrfs{vrf{vrf-name=blue " + both + "}}}";
   const std::string all_of_default = "router-static{default-vrf{" + both + "}}";
   const std::string protocols = "routing-protocols{-routing-protocol{type=static name=static-1}}";
+  const std::string explicit_path = "vrf-next-hop-explicit-path-name{explicit-path-name=p}";
   expect_translations({
       {"a route",
        in_blue("ipv4{-route{destination-prefix=10.0.0.0/8} ~route{destination-prefix=11.0.0.0/8} "
@@ -364,6 +365,9 @@ TEST(Runner, Deletes) {
                "~route{destination-prefix=10.0.0.0/8}}"),
        native_routes("-vrf-prefix{" + keys + " " + table(by_address("192.0.2.1")) + "}")},
       {"a native route", native_routes("-vrf-prefix{" + keys + "}"),
+       in_blue("ipv4{-route{destination-prefix=10.0.0.0/8}}", written_protocol)},
+      {"a native route, above a next hop that IETF cannot hold",
+       native_routes("-vrf-prefix{" + keys + " " + table(explicit_path) + "}"),
        in_blue("ipv4{-route{destination-prefix=10.0.0.0/8}}", written_protocol)},
       {"every native route", native_routes("-vrf-prefix"), in_blue("-ipv4", written_protocol)},
       {"every native route, and one of them", native_routes("~vrf-prefix -vrf-prefix{" + keys + "}"),
@@ -597,6 +601,7 @@ TEST(Runner, ValuesAreCheckedByTheirTypes) {
       {ipv4_prefix("10.0.0.0/33"), "12", not_ipv4_prefix},
       {ipv4_prefix("300.1.1.1/8"), "12", not_ipv4_prefix},
       {ipv4_prefix("10.0.0.0/08"), "12", not_ipv4_prefix},
+      {ipv4_prefix("10.0.0.0/+8"), "12", not_ipv4_prefix},
       {ipv4_prefix("10.0.0.0"), "12", not_ipv4_prefix},
       {ipv4_prefix("10.0.0.0%eth0/8"), "12", not_ipv4_prefix},
       {ipv4_prefix("2001:db8::/32"), "12", not_ipv4_prefix},
@@ -616,6 +621,8 @@ TEST(Runner, ValuesAreCheckedByTheirTypes) {
       {native("fe80::%eth0", "64", "vrfipv6"), "10", "is not an IPv6 address without a zone"},
       {native("10.1.0.0", "8"), "10",
        R"("10.1.0.0" has bits set beyond its prefix length 8, so IETF would take it for 10.0.0.0/8)"},
+      {native("10.31.0.0", "12"), "10", "so IETF would take it for 10.16.0.0/12"},
+      {native("2001:db8:ffff::", "33", "vrfipv6"), "10", "so IETF would take it for 2001:db8:8000::/33"},
       {native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " + table(by_address("192.0.2.256")) + "}"), "15",
        "is not an IPv4 address"},
   });
@@ -643,8 +650,25 @@ TEST(Runner, ValuesAreTranslatedInTheirCanonicalForm) {
       {"a string keeps its white space", in_route("next-hop{outgoing-interface=\teth0}"),
        native_routes("vrf-prefix{" + route + " " + replaced("vrf-next-hop-interface-name{interface-name=\teth0}") +
                      "}")},
+      {"bits beyond a length that cuts a byte", in_blue("ipv4{route{destination-prefix=10.31.0.0/12}}"),
+       native_routes("vrf-prefix{prefix=10.16.0.0 prefix-length=12}")},
+      {"bits beyond a length that cuts an IPv6 byte", in_blue("ipv6{route{destination-prefix=2001:db8:ffff::/33}}"),
+       native_routes("vrf-prefix{prefix=2001:db8:8000:: prefix-length=33}", true, "vrfipv6")},
+      {"the longest IPv4 length", in_blue("ipv4{route{destination-prefix=192.0.2.1/32}}"),
+       native_routes("vrf-prefix{prefix=192.0.2.1 prefix-length=32}")},
+      {"the longest IPv6 length", in_blue("ipv6{route{destination-prefix=2001:db8::1/128}}"),
+       native_routes("vrf-prefix{prefix=2001:db8::1 prefix-length=128}", true, "vrfipv6")},
       {"a native length", native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=+008}"),
        in_blue("ipv4{route{destination-prefix=10.0.0.0/8}}", written_protocol)},
+      {"a native length with a sign", native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=+24}"),
+       in_blue("ipv4{route{destination-prefix=10.0.0.0/24}}", written_protocol)},
+      {"a native length that cuts a byte", native_routes("vrf-prefix{prefix=10.16.0.0 prefix-length=12}"),
+       in_blue("ipv4{route{destination-prefix=10.16.0.0/12}}", written_protocol)},
+      {"the longest native IPv4 length", native_routes("vrf-prefix{prefix=192.0.2.1 prefix-length=32}"),
+       in_blue("ipv4{route{destination-prefix=192.0.2.1/32}}", written_protocol)},
+      {"the longest native IPv6 length",
+       native_routes("vrf-prefix{prefix=2001:db8::1 prefix-length=128}", true, "vrfipv6"),
+       in_blue("ipv6{route{destination-prefix=2001:db8::1/128}}", written_protocol)},
       {"a native IPv6 prefix", native_routes("vrf-prefix{prefix=2001:DB8:: prefix-length=32}", true, "vrfipv6"),
        in_blue("ipv6{route{destination-prefix=2001:db8::/32}}", written_protocol)},
   });
@@ -750,6 +774,8 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
       {in_route("destination-prefix=11.0.0.0/8"), "13", twice},
       {"routing{routing-instance{name=blue name=red}}", "4", twice},
       {"routing{routing-instance{name=blue type=a type=b}}", "5", twice},
+      {"routing{" + instance("name=blue type=rt:vrf-routing-instance type", "static-routes{ipv4{" + route + "}}") + "}",
+       "5", twice},
       {"routing{routing-instance{name=blue type=a} routing-instance{name=blue type=b}}", "7", twice},
       {"routing{routing-instance{name=blue type}}", "4", R"("type" is empty)"},
   });
