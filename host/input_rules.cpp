@@ -329,7 +329,8 @@ class InputChecker {
     const char* const name = Document::instance_name(*instance);
     if (document_.instance_type(*instance) == nullptr && !same_text(name, schema::default_instance_name)) {
       reject(node, "the routing instance " + quoted(name) +
-                       " has no type, so its static routes might be meant for the default VRF or for a VRF");
+                       " has no type, so its static routes might be meant for the default VRF or for a VRF: state its"
+                       " type, \"" YMAP_DEFAULT_INSTANCE_TYPE "\" or \"" YMAP_VRF_INSTANCE_TYPE "\"");
     }
   }
 

@@ -477,7 +477,9 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
   const std::string keys = "prefix=10.0.0.0 prefix-length=8 ";
   const std::string never = "static routes that are never translated";
   const std::string text = "holds text";
-  const std::string no_scope = "has no type, so its static routes might be meant for the default VRF or for a VRF";
+  const std::string no_scope =
+      "has no type, so its static routes might be meant for the default VRF or for a VRF: state its type, "
+      R"("default-routing-instance" or "vrf-routing-instance")";
   const std::string replace_here = R"(the operation "replace" is supported only on a native route's next-hop table)";
   const std::string ietf_kinds = "is a kind of next hop that an IETF route cannot hold";
   expect_rejections({
