@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include <cerrno>
 #include <cstdio>
@@ -26,8 +27,30 @@ const char* text_of(const xmlChar* text) { return reinterpret_cast<const char*>(
 
 bool is_blank(std::string_view text) { return text.find_first_not_of(xml_white_space) == std::string_view::npos; }
 
-// The name of each operation, in the order of Operation: merge is the name of the inherited and unsupported ones too.
-constexpr std::array<std::string_view, 6> operation_names{"merge", "merge", "replace", "remove", "delete", "merge"};
+// libxml2 would report most failed allocations as faults of the document, and some not at all.
+void watch_parser_memory() {
+  xmlMemSetup(
+      std::free, [](std::size_t size) { return allocated(std::malloc(size)); },
+      [](void* block, std::size_t size) { return allocated(std::realloc(block, size)); },
+      [](const char* text) { return allocated(strdup(text)); });
+}
+
+// The five pointers that libxml2 passes for each attribute.
+struct Attribute {
+  static constexpr int size = 5;
+  const xmlChar** fields;
+
+  [[nodiscard]] const char* name() const { return text_of(fields[0]); }
+  [[nodiscard]] const char* namespace_uri() const { return text_of(fields[2]); }
+  [[nodiscard]] std::string_view value() const {
+    return {text_of(fields[3]), static_cast<std::size_t>(fields[4] - fields[3])};
+  }
+};
+
+constexpr std::array<std::pair<Operation, const char*>, 4> operation_names{{{Operation::merge, "merge"},
+                                                                            {Operation::replace, "replace"},
+                                                                            {Operation::remove, "remove"},
+                                                                            {Operation::deleted, "delete"}}};
 
 std::uint32_t edit_operation_of(Operation operation) {
   if (operation == Operation::deleted) return YFW_EDIT_DELETE;
@@ -37,7 +60,12 @@ std::uint32_t edit_operation_of(Operation operation) {
 
 }  // namespace
 
-const char* operation_name(Operation operation) { return operation_names[static_cast<std::size_t>(operation)].data(); }
+const char* operation_name(Operation operation) {
+  for (const auto& [each, name] : operation_names) {
+    if (each == operation) return name;
+  }
+  return "merge";
+}
 
 // Builds the tree straight from libxml2's streaming parse.
 class Document::Reader {
@@ -45,11 +73,7 @@ class Document::Reader {
   Reader(Document& document, std::FILE* file) : document_(document), file_(file), builder_(document.memory_) {}
 
   Node& read() {
-    // libxml2 would report most failed allocations as faults of the document, and some not at all.
-    xmlMemSetup(
-        std::free, [](std::size_t size) { return allocated(std::malloc(size)); },
-        [](void* block, std::size_t size) { return allocated(std::realloc(block, size)); },
-        [](const char* text) { return allocated(strdup(text)); });
+    watch_parser_memory();
     xmlSAXHandler handler = make_handler();
     parser_ = allocated(xmlCreateIOParserCtxt(&handler, this, read_input, nullptr, this, XML_CHAR_ENCODING_NONE));
     document_.parser_ = std::shared_ptr<xmlParserCtxt>(parser_, xmlFreeParserCtxt);
@@ -76,9 +100,7 @@ class Document::Reader {
                                 const xmlChar** attributes) {
       guarded(reader, [=](Reader& self) {
         const std::size_t outer_declarations = self.declared_.size();
-        for (int i = 0; i < 2 * declaration_count; i += 2) {
-          self.declared_.push_back({text_of(declarations[i]), text_of(declarations[i + 1])});
-        }
+        self.declare({declarations, 2 * static_cast<std::size_t>(declaration_count)});
         self.open(text_of(tag), text_of(uri), attributes, attribute_count, outer_declarations);
       });
     };
@@ -134,12 +156,14 @@ class Document::Reader {
             std::size_t outer_declarations) {
     if (open_.size() == max_depth) reject("the document is nested too deeply");
     NodeInfo info{.schema = resolve(tag, namespace_uri), .line = line()};
-    // libxml2 passes five pointers for each attribute: name, prefix, namespace, and the start and end of its value.
-    for (int i = 0; i < attribute_count; ++i, attributes += 5) {
-      if (!same_text(text_of(attributes[0]), "operation")) continue;
-      const char* const attribute_namespace = text_of(attributes[2]);
-      if (same_text(attribute_namespace, netconf_namespace)) info.given = parse_operation(attributes[3], attributes[4]);
-      if (attribute_namespace == nullptr) info.stray_operation = true;
+    for (int i = 0; i < attribute_count; ++i, attributes += Attribute::size) {
+      const Attribute attribute{attributes};
+      if (!same_text(attribute.name(), "operation")) continue;
+      if (same_text(attribute.namespace_uri(), netconf_namespace)) {
+        info.given = parse_operation(attribute.value());
+      } else if (attribute.namespace_uri() == nullptr) {
+        info.stray_operation = true;
+      }
     }
     builder_.open(tag, namespace_uri, edit_operation_of(info.given), info);
     open_.push_back({info.schema, namespace_uri, text_.size(), outer_declarations});
@@ -163,11 +187,16 @@ class Document::Reader {
     return namespace_uri == module || same_text(namespace_uri, module) ? known : nullptr;
   }
 
-  static Operation parse_operation(const xmlChar* begin, const xmlChar* end) {
-    const std::string_view name(text_of(begin), static_cast<std::size_t>(end - begin));
-    const auto* const named = std::find(operation_names.begin() + 1, operation_names.end() - 1, name);
-    if (named == operation_names.end() - 1) return Operation::unsupported;
-    return static_cast<Operation>(named - operation_names.begin());
+  static Operation parse_operation(std::string_view name) {
+    const auto* const known =
+        std::ranges::find_if(operation_names, [&](const auto& each) { return each.second == name; });
+    return known != operation_names.end() ? known->first : Operation::unsupported;
+  }
+
+  void declare(std::span<const xmlChar*> declarations) {
+    for (std::size_t i = 0; i < declarations.size(); i += 2) {
+      declared_.push_back({text_of(declarations[i]), text_of(declarations[i + 1])});
+    }
   }
 
   // "p:name" in the namespace declared for p, or "name" in the default one.

@@ -268,13 +268,16 @@ class InputChecker {
       if (schema->type == Type::prefix_address) prefix = &leaf;
       if (schema->type == Type::prefix_length) length = &leaf;
     }
-    // IETF joins a native route's prefix and length into one value, whose canonical form has no bits beyond the length.
-    if (prefix == nullptr || length == nullptr) return;
-    std::optional<Address> address = parse_address(prefix->value, schema_of(*prefix)->ip_version);
-    if (clear_host_bits(*address, static_cast<unsigned>(std::stoul(length->value)))) {
-      reject(*prefix, quoted(prefix->value) + " has bits set beyond its prefix length " + length->value +
-                          ", so IETF would take it for " + address_text(*address, prefix->value, true) + "/" +
-                          length->value);
+    if (prefix != nullptr && length != nullptr) check_prefix_bits(*prefix, *length);
+  }
+
+  // IETF joins a native route's prefix and length into one value, whose canonical form has no bits beyond the length.
+  void check_prefix_bits(const Node& prefix, const Node& length) const {
+    std::optional<Address> address = parse_address(prefix.value, schema_of(prefix)->ip_version);
+    if (clear_host_bits(*address, static_cast<unsigned>(std::stoul(length.value)))) {
+      reject(prefix, quoted(prefix.value) + " has bits set beyond its prefix length " + length.value +
+                         ", so IETF would take it for " + address_text(*address, prefix.value, true) + "/" +
+                         length.value);
     }
   }
 
@@ -296,13 +299,18 @@ class InputChecker {
       context.untranslated_type = type;
       verdicts_.warn(line_of(instance), untranslated(instance, *type));
     }
-    const Node* const own_type = child_for(instance, schema::instance_type_leaf());
-    if (!verdicts_.edit() || own_type == nullptr) return;
+    if (verdicts_.edit()) check_type(instance);
+  }
+
+  // The instance's own type, if it states one, which must agree with any other entry of its name.
+  void check_type(const Node& instance) const {
+    const Node* const type = child_for(instance, schema::instance_type_leaf());
+    if (type == nullptr) return;
     const char* const name = Document::instance_name(instance);
-    if (is_empty_identity(own_type->value)) reject(*own_type, R"(the instance's "type" is empty)");
-    if (const Node* const stated = document_.stated_type(name); stated != nullptr) require_equal(*stated, *own_type);
+    if (is_empty_identity(type->value)) reject(*type, R"(the instance's "type" is empty)");
+    if (const Node* const stated = document_.stated_type(name); stated != nullptr) require_equal(*stated, *type);
     // The library names the default VRF's instance so.
-    if (same_text(own_type->value, YMAP_VRF_INSTANCE_TYPE) && same_text(name, schema::default_instance_name)) {
+    if (same_text(type->value, YMAP_VRF_INSTANCE_TYPE) && same_text(name, schema::default_instance_name)) {
       reject(instance, "a VRF instance named " + quoted(name) + " would be taken for the default VRF's");
     }
   }
@@ -334,24 +342,30 @@ class InputChecker {
     }
   }
 
-  // The library checks the keys of the IETF lists that it walks, but not those of the lists above them, which the
-  // runner walks, and it takes a VRF's delete by its name. Elsewhere, only a delete may name every entry.
   void check_keys(const Node& entry, const schema::Node& list, const Context& context) const {
     for (const schema::Node& key : schema::keys_of(list)) {
       const Node* const leaf = child_for(entry, key);
-      if (leaf == nullptr) {
-        const bool walked_by_host = document_.side() == schema::Side::ietf && !context.in_module;
-        if (walked_by_host || list.deleted_by_key ||
-            (is_written(entry, context) && document_.side() == schema::Side::native)) {
-          reject(entry, quoted(entry.tag) + " has no " + quoted(key.tag.c_str()));
-        }
-        continue;
-      }
-      if (leaf->value == nullptr) reject(*leaf, "the key " + quoted(leaf->tag) + " is empty");
-      // The key names the VRF's IETF instance, and the default VRF's instance is called so.
-      if (list.deleted_by_key && same_text(leaf->value, schema::default_instance_name)) {
-        reject(*leaf, "a VRF named " + quoted(leaf->value) + " would be taken for the default VRF's instance");
-      }
+      if (leaf == nullptr) check_key_given(entry, list, key, context);
+      if (leaf != nullptr) check_key_value(*leaf, list);
+    }
+  }
+
+  // The library checks the keys of the IETF lists that it walks, but not those of the lists above them, which the
+  // runner walks, and it takes a VRF's delete by its name. Elsewhere, only a delete may name every entry.
+  void check_key_given(const Node& entry, const schema::Node& list, const schema::Node& key,
+                       const Context& context) const {
+    const bool walked_by_host = document_.side() == schema::Side::ietf && !context.in_module;
+    if (walked_by_host || list.deleted_by_key ||
+        (is_written(entry, context) && document_.side() == schema::Side::native)) {
+      reject(entry, quoted(entry.tag) + " has no " + quoted(key.tag.c_str()));
+    }
+  }
+
+  void check_key_value(const Node& key, const schema::Node& list) const {
+    if (key.value == nullptr) reject(key, "the key " + quoted(key.tag) + " is empty");
+    // The key names the VRF's IETF instance, and the default VRF's instance is called so.
+    if (list.deleted_by_key && same_text(key.value, schema::default_instance_name)) {
+      reject(key, "a VRF named " + quoted(key.value) + " would be taken for the default VRF's instance");
     }
   }
 

@@ -9,9 +9,9 @@
 #include <stdexcept>
 
 #include "host/exit.h"
-#include "host/output_tree.h"
 #include "host/translation.h"
 #include "host/verdicts.h"
+#include "host/xml_output.h"
 
 namespace {
 
@@ -42,6 +42,7 @@ Exit status:
 struct Options {
   std::uint32_t request_code = YFW_REQUEST_EDIT;
   bool trace = false;
+  bool help = false;
   std::optional<std::filesystem::path> plugin;
   std::string file;
 };
@@ -66,8 +67,7 @@ std::string rejected_option(char** argv) {
   return is_short ? std::string{'-', static_cast<char>(optopt)} : argv[optind - 1];
 }
 
-// None if the help was asked for, which it prints.
-std::optional<Options> parse_options(int argc, char** argv) {
+Options parse_options(int argc, char** argv) {
   static constexpr std::array<option, 6> known{{{"read", no_argument, nullptr, read_option},
                                                 {"read-state", no_argument, nullptr, read_state_option},
                                                 {"trace", no_argument, nullptr, trace_option},
@@ -78,8 +78,10 @@ std::optional<Options> parse_options(int argc, char** argv) {
   for (int code = 0; (code = getopt_long(argc, argv, ":", known.data(), nullptr)) != -1;) {
     switch (code) {
       case read_option:
+        set_read(options, YFW_REQUEST_READ);
+        break;
       case read_state_option:
-        set_read(options, code == read_option ? YFW_REQUEST_READ : YFW_REQUEST_READ_STATE);
+        set_read(options, YFW_REQUEST_READ_STATE);
         break;
       case trace_option:
         options.trace = true;
@@ -88,8 +90,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
         options.plugin = optarg;
         break;
       case help_option:
-        if (!(std::cout << help << std::flush)) throw std::runtime_error("cannot write the output");
-        return std::nullopt;
+        options.help = true;
+        return options;
       case ':':
         throw usage_error("--plugin needs a LIBRARY");
       default:
@@ -127,7 +129,12 @@ int main(int argc, char** argv) try {
   // A closed pipe or a file size limit is then an error to report, like any other output that cannot be written.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
-  if (const std::optional<Options> options = parse_options(argc, argv)) translate(*options);
+  const Options options = parse_options(argc, argv);
+  if (!options.help) {
+    translate(options);
+  } else if (!(std::cout << help << std::flush)) {
+    throw std::runtime_error("cannot write the output");
+  }
   return translated;
 } catch (const std::exception& error) {
   std::cerr << "ymap-run: " << error.what() << '\n';

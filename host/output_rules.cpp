@@ -43,19 +43,11 @@ class Checker {
     if (node.deleted() && in_replace_) reject(node.line, node, "would be deleted within a replace");
     const bool was_in_replace = std::exchange(in_replace_, in_replace_ || node.operation == Operation::replace);
     trail_.push_back(&node);
-    if (const auto [earlier, later] = node.contradiction; later != 0) {
-      verdicts_.reject_in_edit(
-          later, place(node) + " would be both deleted and written, here and on line " + std::to_string(earlier));
-    }
+    if (node.contradiction.second != 0) check_contradiction(node);
     if (node.schema->one_next_hop) check_one_next_hop(node);
     for (const Chain& chain : node.children()) {
       if (chain.empty()) continue;
-      // A leaf has one value. Those of the next-hop choice are next hops, which the rule below counts.
-      const OutputNode* const extra = second_of(chain);
-      const schema::Node& schema = *chain.front().schema;
-      if (extra != nullptr && verdicts_.edit() && schema.kind == Kind::leaf && schema.choice_case.empty()) {
-        reject(extra->line, *extra, "would have more than one value");
-      }
+      if (chain.front().schema->kind == Kind::leaf) check_one_value(chain);
       for (const OutputNode& child : chain) {
         if (child.schema->kind == Kind::list) check_keys(child);
         if (child.schema->kind != Kind::leaf) check(child);
@@ -66,6 +58,12 @@ class Checker {
   }
 
  private:
+  void check_contradiction(const OutputNode& node) {
+    const auto [earlier, later] = node.contradiction;
+    verdicts_.reject_in_edit(
+        later, place(node) + " would be both deleted and written, here and on line " + std::to_string(earlier));
+  }
+
   // An entry without its keys is no entry, though a read may select by some. A delete of a whole list was made one of
   // its container where it could be.
   void check_keys(const OutputNode& entry) const {
@@ -75,6 +73,14 @@ class Checker {
       reject(entry.line, entry, "would be a delete that names no entry: give the entry's keys");
     }
     reject(key->empty() ? entry.line : key->front().line, entry, "would lack a key");
+  }
+
+  // A leaf has one value. Those of the next-hop choice are next hops, which the rule below counts.
+  void check_one_value(const Chain& chain) const {
+    const OutputNode* const extra = second_of(chain);
+    if (extra != nullptr && verdicts_.edit() && chain.front().schema->choice_case.empty()) {
+      reject(extra->line, *extra, "would have more than one value");
+    }
   }
 
   // An IETF route has one next hop, and it replaces all that a native route has.

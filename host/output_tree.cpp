@@ -17,6 +17,13 @@ bool is_being_walked(const Node* node, std::span<const Level> hierarchy) {
   return node == nullptr || std::ranges::find(hierarchy, node, &Level::node) != hierarchy.end();
 }
 
+// A node that a write names stems from the input node being walked. An entry that a write only passes through, as a
+// route does when it comes before the name of its VRF, stems from the outermost input entry.
+const Node* owner_of_new_node(bool named, std::span<const Level> hierarchy) {
+  const auto outermost_entry = std::ranges::find(hierarchy, YFW_HIERARCHY_LIST_ENTRY, &Level::kind);
+  return named || outermost_entry == hierarchy.end() ? hierarchy.back().node : outermost_entry->node;
+}
+
 bool holds_value(const OutputNode& node) {
   return node.value != nullptr || std::ranges::any_of(node.children(), [](const Chain& chain) {
            return std::ranges::any_of(chain, holds_value);
@@ -36,22 +43,25 @@ std::optional<std::string> identity(const OutputNode& node) {
   return keys;
 }
 
+// Moves all that `later` holds into `earlier`.
+void absorb(OutputNode& earlier, OutputNode& later) {
+  note_contradiction(earlier, later);
+  if (later.operation == Operation::replace && !earlier.deleted()) earlier.operation = Operation::replace;
+  for (std::size_t i = 0; i < later.children().size(); ++i) {
+    earlier.chains[i].splice_after(earlier.chains[i].before_begin(), later.chains[i]);
+  }
+}
+
 void merge_equals(Chain& chain) {
   std::pmr::monotonic_buffer_resource memory;
   std::pmr::unordered_map<std::string, OutputNode*> seen(static_cast<std::size_t>(std::ranges::distance(chain)),
                                                          &memory);
-  chain.remove_if([&](OutputNode& later) {
-    std::optional<std::string> key = identity(later);
+  chain.remove_if([&](OutputNode& node) {
+    std::optional<std::string> key = identity(node);
     if (!key) return false;
-    const auto [first, is_new] = seen.emplace(std::move(*key), &later);
+    const auto [first, is_new] = seen.emplace(std::move(*key), &node);
     if (is_new) return false;
-    // The later node's contents move into the earlier one.
-    OutputNode& earlier = *first->second;
-    note_contradiction(earlier, later);
-    if (later.operation == Operation::replace && !earlier.deleted()) earlier.operation = Operation::replace;
-    for (std::size_t i = 0; i < later.children().size(); ++i) {
-      earlier.chains[i].splice_after(earlier.chains[i].before_begin(), later.chains[i]);
-    }
+    absorb(*first->second, node);
     return true;
   });
 }
@@ -117,12 +127,14 @@ bool OutputTree::add(const Write& write, std::span<const Level> hierarchy, bool 
       node = &leaf;  // For a key, it is the entry that carries the operation.
     }
   }
-  if (!implied && write.source != nullptr && is_deleted(*write.source)) {
-    node->operation = deleted_operation(*write.source);
-    has_operations_ = true;
-    if (const char* const key = key_of_deleted_entry(*write.source, *node)) leaf_for(*node, 0, key);
-  }
+  if (!implied && write.source != nullptr && is_deleted(*write.source)) mark_deleted(*node, *write.source);
   return true;
+}
+
+void OutputTree::mark_deleted(OutputNode& node, const Node& source) {
+  node.operation = deleted_operation(source);
+  has_operations_ = true;
+  if (const char* const key = key_of_deleted_entry(source, node)) leaf_for(node, 0, key);
 }
 
 void OutputTree::settle() { settle_node(root_, false, true); }
@@ -174,10 +186,7 @@ OutputNode& OutputTree::instance_for(OutputNode& parent, std::span<const std::si
     }
     if (std::ranges::all_of(keys, &std::string::empty, &schema::Node::fixed_value) &&
         (named || schema.kind == Kind::list)) {
-      // A node that a write names stems from the input node being walked. An entry that a write only passes through,
-      // as a route does when it comes before the name of its VRF, stems from the outermost input entry.
-      const auto outermost_entry = std::ranges::find(hierarchy, YFW_HIERARCHY_LIST_ENTRY, &Level::kind);
-      node->owner = named || outermost_entry == hierarchy.end() ? hierarchy.back().node : outermost_entry->node;
+      node->owner = owner_of_new_node(named, hierarchy);
     }
   }
   if (named) node->named = true;

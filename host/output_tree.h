@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdio>
+#include <cstdint>
 #include <forward_list>
 #include <span>
 #include <string>
@@ -78,6 +78,7 @@ class OutputTree {
   OutputNode& add_child(OutputNode& parent, std::size_t index);
   OutputNode& instance_for(OutputNode& parent, std::span<const std::size_t> steps, std::span<const Level> hierarchy);
   OutputNode& leaf_for(OutputNode& parent, std::size_t index, const char* value);
+  void mark_deleted(OutputNode& node, const Node& source);
 
   Arena memory_;
   PathMap<ResolvedPath> paths_;
@@ -85,8 +86,5 @@ class OutputTree {
   unsigned line_ = 0;  // Where the write that is being added stems from.
   OutputNode root_;
 };
-
-// Prints a settled tree as indented XML. Throws std::system_error if the file does not take it.
-void print_xml(const OutputTree& tree, std::FILE* file);
 
 }  // namespace ipstatic::host

@@ -93,8 +93,11 @@ void yfw_map_add_to_node_hierarchy(yfw_map_ctx* ctx, const Node* node, int kind)
 
 void yfw_map_remove_from_node_hierarchy(yfw_map_ctx* ctx, const Node* node) {
   Platform& platform = called(platform_of(ctx), "pop", node);
-  if (is_innermost(platform, node)) return platform.hierarchy.pop_back();
-  ++platform.stray_pops;
+  if (is_innermost(platform, node)) {
+    platform.hierarchy.pop_back();
+  } else {
+    ++platform.stray_pops;
+  }
 }
 
 kerrno yfw_map_update_current_list_node(yfw_map_ctx* ctx, const char* list_path) {
@@ -140,8 +143,11 @@ void yfw_map_util_itree_stack_push(yfw_map_ctx* ctx, Node* nodes, std::uint32_t 
 
 void yfw_map_util_itree_stack_pop(yfw_map_ctx* ctx) {
   Platform& platform = called(platform_of(ctx), "stack-pop");
-  if (!platform.input_trees.empty()) return platform.input_trees.pop_back();
-  ++platform.stray_pops;
+  if (!platform.input_trees.empty()) {
+    platform.input_trees.pop_back();
+  } else {
+    ++platform.stray_pops;
+  }
 }
 
 std::uint16_t yfw_map_util_itree_stack_size(yfw_map_ctx* ctx) {

@@ -31,6 +31,13 @@ const char* meaning_of(kerrno code) {
   return known != meanings.end() ? known->second : "unknown failure";
 }
 
+std::string code_text(kerrno code) {
+  constexpr kerrno largest_decimal = 0xff;
+  std::ostringstream text;
+  text << std::showbase << (code > largest_decimal ? std::hex : std::dec) << code;
+  return text.str();
+}
+
 struct Place {
   const Node* node;
   std::string path;
@@ -41,7 +48,8 @@ std::optional<Place> find_place(const Node& node, const char* tag) {
   std::optional<Place> place;
   if (node.tag == tag) place = {&node, ""};
   for (const Node& child : children_of(node)) {
-    if (!place) place = find_place(child, tag);
+    if (place) break;
+    place = find_place(child, tag);
   }
   if (!place) return place;
   const schema::Node* const schema = schema_of(node);
@@ -96,11 +104,8 @@ void Translation::walk_routing(const Node& node) {
   // A read selects all that a node holds if it names no more than its keys.
   const auto is_selection = [&](const Node& child) { return is_inner(child) || child.value == nullptr; };
   const bool selects_all = !is_edit() && schema.spans_families && std::ranges::none_of(children_of(node), is_selection);
-  if ((is_edit() && is_deleted(node) && schema.spans_families) || selects_all) {
-    const Node& bare = childless(node);
-    for (const schema::Model* model : {&schema::ipv4_model(), &schema::ipv6_model()}) hand_over_routes(bare, *model);
-    return;
-  }
+  if ((is_edit() && is_deleted(node) && schema.spans_families) || selects_all)
+    return hand_over_to_both(childless(node));
   if (schema::is_augmented(schema)) return walk_static_routes(node);
   for (const Node& child : children_of(node)) {
     if (is_inner(child) && !Document::is_another_entry(child)) walk_routing(child);
@@ -133,6 +138,10 @@ void Translation::walk_static_routes(const Node& static_routes) {
   }
 }
 
+void Translation::hand_over_to_both(const Node& node) {
+  for (const schema::Model* model : {&schema::ipv4_model(), &schema::ipv6_model()}) hand_over_routes(node, *model);
+}
+
 void Translation::hand_over_routes(const Node& node, const schema::Model& model) {
   for (const char* const type : instance_types_) {
     instance_leaves_[1].value = type;
@@ -162,10 +171,7 @@ const Node& Translation::childless(const Node& node) {
 std::string Translation::describe(const Failure& failure) const {
   const Node& root = document_.root();
   const Place place = find_place(root, failure.tag).value_or(Place{&root, "/"});
-  constexpr kerrno largest_decimal = 0xff;
-  std::ostringstream code;
-  code << std::showbase << (failure.code > largest_decimal ? std::hex : std::dec) << failure.code;
-  return document_.position(line_of(*place.node)) + "refused with " + code.str() + " (" + failure.meaning +
+  return document_.position(line_of(*place.node)) + "refused with " + code_text(failure.code) + " (" + failure.meaning +
          "), error tag " + quoted(state.error_tag) + ", at " + place.path;
 }
 

@@ -43,6 +43,7 @@ class Translation : private Platform {
   void walk_routing(const Node& node);
   void begin_instance(const Node& instance);
   void walk_static_routes(const Node& static_routes);
+  void hand_over_to_both(const Node& node);
   void hand_over_routes(const Node& node, const schema::Model& model);
   void hand_over(const Node& node, const schema::Model& model, const schema::Tree& tree);
   const Node& childless(const Node& node);

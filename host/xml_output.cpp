@@ -1,7 +1,8 @@
-#include "host/output_tree.h"
+#include "host/xml_output.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <system_error>
 
 #include "host/document.h"
@@ -18,11 +19,7 @@ class Printer {
   }
 
   void print(const OutputNode& node, std::size_t depth) {
-    text_.append(2 * depth, ' ').push_back('<');
-    text_ += node.schema->tag;
-    if (!node.schema->namespace_uri.empty()) print_attribute("xmlns", node.schema->namespace_uri);
-    if (depth == 0 && has_operations_) print_attribute("xmlns:nc", netconf_namespace);
-    if (node.operation != Operation::merge) print_attribute("nc:operation", operation_name(node.operation));
+    print_start_tag(node, depth);
     if (node.value != nullptr) {
       text_ += '>';
       print_escaped(node.value);
@@ -31,10 +28,8 @@ class Printer {
       text_ += "/>\n";
     } else {
       text_ += ">\n";
-      for (const Chain& chain : node.children()) {
-        for (const OutputNode& child : chain) print(child, depth + 1);
-      }
-      text_.append(2 * depth, ' ');
+      print_children(node, depth + 1);
+      indent(depth);
       print_end_tag(node);
     }
     flush_if_full();
@@ -54,8 +49,25 @@ class Printer {
     if (text_.size() >= block_size) flush();
   }
 
+  void indent(std::size_t depth) { text_.append(2 * depth, ' '); }
+
+  void print_start_tag(const OutputNode& node, std::size_t depth) {
+    indent(depth);
+    text_ += '<';
+    text_ += node.schema->tag;
+    if (!node.schema->namespace_uri.empty()) print_attribute("xmlns", node.schema->namespace_uri);
+    if (depth == 0 && has_operations_) print_attribute("xmlns:nc", netconf_namespace);
+    if (node.operation != Operation::merge) print_attribute("nc:operation", operation_name(node.operation));
+  }
+
   void print_attribute(std::string_view name, std::string_view value) {
     text_.append(" ").append(name).append("=\"").append(value).append("\"");
+  }
+
+  void print_children(const OutputNode& node, std::size_t depth) {
+    for (const Chain& chain : node.children()) {
+      for (const OutputNode& child : chain) print(child, depth);
+    }
   }
 
   void print_end_tag(const OutputNode& node) { text_.append("</").append(node.schema->tag).append(">\n"); }
