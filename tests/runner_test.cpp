@@ -551,6 +551,36 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
   });
 }
 
+// A family's module has its routes in "static-routes" alone; a node of it elsewhere would be lost. Its other trees
+// below other modules' nodes are passed over.
+TEST(Runner, ANodeOfAFamilysModuleOutsideItsFamilyIsRejected) {
+  // A node written "*tag" is put in the namespace given.
+  const auto in_module = [](const std::string& notation, const char* uri) {
+    return replace_all(to_xml(notation), foreign_uri, uri);
+  };
+  const std::string route = "*route{destination-prefix=10.0.0.0/8}";
+  const std::string elsewhere = "is not in the model of its namespace ";
+  for (const auto& [input, uri, line, family] : std::vector<std::array<std::string, 4>>{
+           {in_blue(route), ipv4_uri, "10", "ipv4"},
+           {in_blue("ipv4{route{destination-prefix=10.0.0.0/8}} " + route), ipv6_uri, "13", "ipv6"},
+           {"routing{routing-instance{" + std::string(in_vrf) + " routing-protocols{routing-protocol{type=static " +
+                "name=st0 " + route + "}}}}",
+            ipv4_uri, "9", "ipv4"},
+           {"routing{routing-instance{" + std::string(in_vrf) + " " + route + "}}", ipv6_uri, "5", "ipv6"},
+           {"routing{routing-instance{" + std::string(in_vrf) + " interfaces{interface{name=eth0 " + route + "}}}}",
+            ipv6_uri, "8", "ipv6"},
+       }) {
+    SCOPED_TRACE(input);
+    expect_failure(run("-", in_module(input, uri.c_str())), 2,
+                   {"standard input:" + line + ": \"route\" " + elsewhere + "\"" + uri + "\" here",
+                    "its module's static routes go in \"" + family + "\" in \"static-routes\""});
+  }
+  const Outcome read = run("--read -", in_module(in_blue("ipv4{route{destination-prefix=10.0.0.0/8}} " + route),
+                                                 ipv4_uri));
+  EXPECT_EQ(read.status, 0);
+  EXPECT_THAT(read.err, HasSubstr(":13: \"route\" " + elsewhere));
+}
+
 // An operation whose effect would reach no output is refused, whatever its node; a merge of one is passed over.
 TEST(Runner, AnOperationThatReachesNoOutputIsRefused) {
   const std::string routes = "static-routes{ipv4{route{destination-prefix=10.0.0.0/8}}}";
