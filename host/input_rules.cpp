@@ -258,9 +258,10 @@ class InputChecker {
     if (!verdicts_.edit()) return;  // In a read, an empty leaf selects, and several values select more.
     check_leaves_agree(node);
     if (schema.kind == Kind::list) check_keys(node, schema, context);
-    if (context.parent != nullptr && context.parent->one_next_hop && !schema.ietf_next_hop &&
-        document_.side() == schema::Side::native && is_written(node, context)) {
-      reject(node, quoted(node.tag) + " is a kind of next hop that an IETF route cannot hold");
+    if (context.parent != nullptr && context.parent->holds_next_hops && !schema.ietf_next_hop &&
+        is_written(node, context)) {
+      reject(node, quoted(node.tag) + " in " + quoted(context.parent->tag.c_str()) +
+                       " is a next hop that an IETF route cannot hold");
     }
     if (is_deleted(node) && context.operation_above == nullptr) check_has_scope(context.instance, node);
   }

@@ -13,13 +13,15 @@ Node next_hop_list(const std::string& tag, const std::vector<std::string>& keys)
 }
 
 Node next_hop_table(const std::string& tag) {
-  return container(
+  Node table = container(
       tag,
       {next_hop_list("vrf-next-hop-interface-name", {"interface-name"}),
        next_hop_list("vrf-next-hop-interface-name-next-hop-address", {"interface-name", "next-hop-address"}),
        next_hop_list("vrf-next-hop-next-hop-address", {"next-hop-address"}),
        next_hop_list("vrf-next-hop-next-hop-address-explicit-path-name", {"next-hop-address", "explicit-path-name"}),
        next_hop_list("vrf-next-hop-explicit-path-name", {"explicit-path-name"})});
+  table.holds_next_hops = true;
+  return table;
 }
 
 Node prefix_list(const std::string& tag) {

@@ -481,7 +481,8 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       "has no type, so its static routes might be meant for the default VRF or for a VRF: state its type, "
       R"("default-routing-instance" or "vrf-routing-instance")";
   const std::string replace_here = R"(the operation "replace" is supported only on a native route's next-hop table)";
-  const std::string ietf_kinds = "is a kind of next hop that an IETF route cannot hold";
+  const std::string ietf_kinds = R"(in "vrf-next-hop-table" is a next hop that an IETF route cannot hold)";
+  const std::string segment_routed = R"(in "segment-route-next-hop-table" is a next hop that an IETF route cannot hold)";
   expect_rejections({
       {"routing{control-plane-protocols{control-plane-protocol{type=static name=st0 static-routes{ipv4{" + route +
            "}}}}}",
@@ -513,7 +514,14 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {native_routes(
            "vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +
            table("vrf-next-hop-interface-name-next-hop-address{interface-name=eth0 next-hop-address=192.0.2.1}") + "}"),
-       "14", "is a kind of next hop that an IETF route cannot hold"},
+       "14", ietf_kinds},
+      {native_routes("vrf-prefix{" + keys + "vrf-route{segment-route-next-hop-table{" + by_address("192.0.2.1") + "}}}"),
+       "14", R"("vrf-next-hop-next-hop-address" )" + segment_routed},
+      {native_routes("vrf-prefix{prefix=2001:db8:: prefix-length=32 vrf-route{vrf-next-hop-table{" +
+                         by_address("2001:db8::1") +
+                         "} segment-route-next-hop-table{vrf-next-hop-interface-name{interface-name=eth0}}}}",
+                     true, "vrfipv6"),
+       "17", R"("vrf-next-hop-interface-name" )" + segment_routed},
       {in_blue("ipv4{route{*destination-prefix=10.0.0.0/8}}"), "12",
        R"("destination-prefix" is never translated: its namespace is "urn:example:other")"},
       {"routing{routing-instance{" + std::string(in_vrf) + " routing-protocols{routing-protocol{type=ospf}}}}", "6",
