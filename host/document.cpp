@@ -161,8 +161,8 @@ class Document::Reader {
       if (!same_text(attribute.name(), "operation")) continue;
       if (same_text(attribute.namespace_uri(), netconf_namespace)) {
         info.given = parse_operation(attribute.value());
-      } else if (attribute.namespace_uri() == nullptr) {
-        info.stray_operation = true;
+      } else {
+        info.stray_operation = attribute.namespace_uri() != nullptr ? attribute.namespace_uri() : "";
       }
     }
     builder_.open(tag, namespace_uri, edit_operation_of(info.given), info);

@@ -170,8 +170,10 @@ class InputChecker {
 
   void check_operation(const Node& node, const Context& context) const {
     const NodeInfo& info = info_of(node);
-    if (info.stray_operation) {
-      verdicts_.reject_in_edit(line_of(node), R"(the attribute "operation" is not in NETCONF's namespace)");
+    if (info.stray_operation != nullptr) {
+      const std::string found = *info.stray_operation != '\0' ? "in " + quoted(info.stray_operation) : "in none";
+      verdicts_.reject_in_edit(line_of(node), R"(the attribute "operation" is not in NETCONF's namespace ")" +
+                                                  std::string(netconf_namespace) + "\", but " + found);
     }
     if (info.given == Operation::unsupported) {
       reject(node, "the operation is not supported: it is none of merge, replace, delete and remove");

@@ -417,11 +417,30 @@ TEST(Runner, Reads) {
   }
 }
 
-TEST(Runner, AReadIsOnlyWarnedOfAnOperationInNoNamespace) {
-  const Outcome outcome = run("--read -", replace_all(to_xml(in_blue("ipv4{-route{destination-prefix=10.0.0.0/8}}")),
-                                                      "nc:operation", "operation"));
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_THAT(outcome.err, HasSubstr(R"(:11: the attribute "operation" is not in NETCONF's namespace)"));
+// An "operation" attribute in no namespace, or in another, is not NETCONF's: it would be taken for a merge.
+constexpr const char* later_netconf_uri = "urn:ietf:params:xml:ns:netconf:base:1.1";
+
+// The document with its operations written as `operation`, where the prefix "x" is bound to NETCONF's later namespace.
+std::string with_operations_as(const std::string& document, const std::string& operation) {
+  return replace_all(replace_all(document, "nc:operation", operation), " xmlns:nc=",
+                     " xmlns:x='" + std::string(later_netconf_uri) + "' xmlns:nc=");
+}
+
+const std::vector<std::array<std::string, 2>> stray_operations{
+    {"operation", "none"}, {"x:operation", '"' + std::string(later_netconf_uri) + '"'}};
+
+std::string stray_operation_message(const std::string& found) {
+  return R"(the attribute "operation" is not in NETCONF's namespace ")" + std::string(netconf_uri) + "\", but in " +
+         found;
+}
+
+TEST(Runner, AReadIsOnlyWarnedOfAnOperationOutsideNetconfsNamespace) {
+  const std::string document = to_xml(in_blue("ipv4{-route{destination-prefix=10.0.0.0/8}}"));
+  for (const auto& [operation, found] : stray_operations) {
+    const Outcome outcome = run("--read -", with_operations_as(document, operation));
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_THAT(outcome.err, HasSubstr(":11: " + stray_operation_message(found)));
+  }
 }
 
 TEST(Runner, StringsAreKeptAsTheyStandAndEscaped) {
@@ -888,14 +907,16 @@ TEST(Runner, RequestsThatCannotBeMade) {
            {"-", "<routing/>", "unknown root \"routing\""},
            {"-", replace_all(to_xml("router-static{-vrfs}"), "delete", "replace"), ":2: the operation \"replace\""},
            {"-", replace_all(to_xml("router-static{-vrfs}"), "delete", "create"), ":2: the operation is not supported"},
-           {"-", replace_all(to_xml("router-static{-default-vrf}"), "nc:operation", "operation"),
-            R"(:2: the attribute "operation" is not in NETCONF's namespace)"},
            {"-", replace_all(to_xml("router-static{*vrfs{vrf{vrf-name=a -vrf-name=a}}}"), foreign_uri, routing_uri),
             R"(:2: "vrfs" is not in the native model)"},
            {"--plugin README.md -", sound, "cannot load the library"},
            {"- >/dev/full", sound, "cannot write the output"}}) {
     SCOPED_TRACE(arguments + " " + input.substr(0, 80));
     expect_failure(run(arguments, input), 2, {message});
+  }
+  for (const auto& [operation, found] : stray_operations) {
+    expect_failure(run("-", with_operations_as(to_xml("router-static{-default-vrf}"), operation)), 2,
+                   {":2: " + stray_operation_message(found)});
   }
   EXPECT_THAT(run("--help").out, testing::StartsWith("usage: ymap-run"));
 }
