@@ -149,7 +149,7 @@ class InputChecker {
     }
     if (schema == nullptr && !check_unknown(node, context)) return;
     if (schema != nullptr) {
-      if (verdicts_.edit()) check_values(node);
+      check_values(node);
       if (schema == &schema::instance_list()) begin_instance(node, context);
       check_known(node, *schema, context);
       if (!schema->namespace_uri.empty() && &node != &document_.root()) enter_module(context);

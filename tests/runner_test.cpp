@@ -405,6 +405,8 @@ TEST(Runner, Reads) {
          {"but not if it has the default one's name",
           "routing{" + instance("name=default", "static-routes{ipv4{" + route + "}}") + "}",
           "router-static{default-vrf{" + in_ipv4 + "}}"},
+         {"a prefix in its canonical form", in_blue("ipv4{route{destination-prefix=10.1.2.3/8}}"),
+          native_routes(read_route)},
          {"a delete and a merge of one route", in_blue("ipv4{" + route + " -" + route + "}"), native_routes(read_route),
           "would be both deleted and written"},
          {"static routes that are never reached", blue_and_other, native_routes(read_route),
@@ -770,10 +772,15 @@ TEST(Runner, AMergeMayStandInsideAReplace) {
                  {":13: a merge below the delete on line 11 would be lost"});
 }
 
-// A read may select by some keys, but not delete without them, and a bare root would select everything.
+// A read may select by some keys, but not delete without them, nor by a value not of its type; and a bare root would
+// select everything.
 TEST(Runner, AReadWhoseOutputWouldBeInvalidIsRejected) {
-  expect_failure(run("--read -", to_xml(in_blue("ipv4{-route{destination-prefix=10.0.0.0}}"))), 2,
-                 {"standard input:11: ", "/vrf-prefix[prefix='10.0.0.0'] would lack a key"});
+  expect_failure(run("--read -", to_xml(in_blue("ipv4{-route{destination-prefix}}"))), 2,
+                 {"standard input:11: ", "/vrf-prefixes/vrf-prefix would be a delete that names no entry"});
+  for (const char* prefix : {"bogus", "10.0.0.0/33", "10.0.0.0"}) {
+    expect_failure(run("--read -", to_xml(in_blue("ipv4{route{destination-prefix=" + std::string(prefix) + "}}"))), 2,
+                   {"standard input:12: \"" + std::string(prefix) + "\" is not an IPv4 prefix"});
+  }
   for (const char* selecting_no_routes :
        {"routing{routing-instance{name type}}", "routing{routing-instance{name=blue interfaces}}"}) {
     expect_failure(run("--read -", to_xml(selecting_no_routes)), 2,
