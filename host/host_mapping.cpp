@@ -47,6 +47,12 @@ void lift_whole_list_delete(OutputNode& container, Chain& entries) {
   entries.remove_if(std::mem_fn(&OutputNode::deleted));
 }
 
+void drop_removes_within_replace(Chain& chain) {
+  chain.remove_if([](const OutputNode& node) {
+    return node.operation == Operation::remove && node.contradiction.first == 0;
+  });
+}
+
 std::vector<const char*> instance_types(const char* name, const char* type, bool edit) {
   if (type != nullptr || edit) return {type};
   if (same_text(name, schema::default_instance_name)) return {YMAP_DEFAULT_INSTANCE_TYPE};

@@ -25,6 +25,10 @@ namespace ipstatic::host {
 // an entry without its keys is no entry. It covers all other deletes of the entries.
 void lift_whole_list_delete(OutputNode& container, Chain& entries);
 
+// A replace takes away all that it does not hold, so a remove within it is done already, and is dropped, unless the
+// node is also written. A delete is not done: it must fail where nothing is stored, and a replace cannot.
+void drop_removes_within_replace(Chain& chain);
+
 // The types that an instance's routes are handed over with. A read takes an instance of no type both as the default
 // instance and as a VRF, since it may be either, unless it has the default instance's name.
 [[nodiscard]] std::vector<const char*> instance_types(const char* name, const char* type, bool edit);

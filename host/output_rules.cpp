@@ -39,11 +39,15 @@ class Checker {
   explicit Checker(Verdicts& verdicts) : verdicts_(verdicts) {}
 
   void check(const OutputNode& node) {
-    // A replace leaves only what it holds, so a delete within it names what is no longer there.
-    if (node.deleted() && in_replace_) reject(node.line, node, "would be deleted within a replace");
-    const bool was_in_replace = std::exchange(in_replace_, in_replace_ || node.operation == Operation::replace);
     trail_.push_back(&node);
     if (node.contradiction.second != 0) check_contradiction(node);
+    // A replace leaves only what it holds, and cannot fail as the delete of a next hop that is not stored must.
+    if (node.deleted() && in_replace_) {
+      reject(node.line, node,
+             "would be deleted within the replace of its route's next hops, which cannot fail where the next hop is"
+             R"( not stored, as a delete must: to take it away whether it is stored or not, write "remove" instead)");
+    }
+    const bool was_in_replace = std::exchange(in_replace_, in_replace_ || node.operation == Operation::replace);
     if (node.schema->one_next_hop) check_one_next_hop(node);
     for (const Chain& chain : node.children()) {
       if (chain.empty()) continue;

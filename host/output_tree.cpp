@@ -66,19 +66,27 @@ void merge_equals(Chain& chain) {
   });
 }
 
-void settle_node(OutputNode& node, bool below_delete, bool is_root) {
-  below_delete = below_delete || node.deleted();
+// What the nodes above a node do to all that lies below them.
+struct Above {
+  bool deletes = false;
+  bool replaces = false;
+};
+
+void settle_node(OutputNode& node, Above above, bool is_root) {
+  above.deletes = above.deletes || node.deleted();
+  above.replaces = above.replaces || node.operation == Operation::replace;
   for (Chain& chain : node.children()) {
     if (chain.empty()) continue;
     const schema::Node& schema = *chain.front().schema;
-    if (below_delete || (schema.kind == Kind::leaf && first_value(chain) != nullptr)) {
+    if (above.deletes || (schema.kind == Kind::leaf && first_value(chain) != nullptr)) {
       chain.remove_if(std::not_fn(holds_value));
     }
     chain.reverse();
     if (second_of(chain) != nullptr) merge_equals(chain);
+    if (above.replaces) drop_removes_within_replace(chain);
     if (!is_root && schema::sole_list(*node.schema) == &schema) lift_whole_list_delete(node, chain);
     if (schema.kind == Kind::leaf) continue;
-    for (OutputNode& child : chain) settle_node(child, below_delete, false);
+    for (OutputNode& child : chain) settle_node(child, above, false);
   }
 }
 
@@ -137,7 +145,7 @@ void OutputTree::mark_deleted(OutputNode& node, const Node& source) {
   if (const char* const key = key_of_deleted_entry(source, node)) leaf_for(node, 0, key);
 }
 
-void OutputTree::settle() { settle_node(root_, false, true); }
+void OutputTree::settle() { settle_node(root_, {}, true); }
 
 OutputTree::ResolvedPath* OutputTree::resolve(std::string_view path) {
   if (const auto known = paths_.find(path); known != paths_.end()) return &known->second;

@@ -364,6 +364,15 @@ TEST(Runner, Deletes) {
        in_blue("ipv4{-route{destination-prefix=10.0.0.0/8 next-hop{next-hop-address=192.0.2.1}} "
                "~route{destination-prefix=10.0.0.0/8}}"),
        native_routes("-vrf-prefix{" + keys + " " + table(by_address("192.0.2.1")) + "}")},
+      {"a client's change of next hop, with a remove",
+       in_route("next-hop{~outgoing-interface=eth0 next-hop-address=192.0.2.1}"),
+       native_routes("vrf-prefix{" + keys + " " + replaced(by_address("192.0.2.1")) + "}")},
+      {"a client's change of an IPv6 next hop, with a remove",
+       in_blue("ipv6{route{destination-prefix=2001:db8::/32 next-hop{~next-hop-address=2001:db8::1 "
+               "outgoing-interface=eth0}}}"),
+       native_routes("vrf-prefix{prefix=2001:db8:: prefix-length=32 " +
+                         replaced("vrf-next-hop-interface-name{interface-name=eth0}") + "}",
+                     true, "vrfipv6")},
       {"a native route", native_routes("-vrf-prefix{" + keys + "}"),
        in_blue("ipv4{-route{destination-prefix=10.0.0.0/8}}", written_protocol)},
       {"a native route, above a next hop that IETF cannot hold",
@@ -808,7 +817,9 @@ TEST(Runner, AnEditWhoseOutputWouldBeInvalidOrMeanSomethingElseIsRejected) {
       {in_route("next-hop{outgoing-interface=eth0 next-hop-address=192.0.2.1}"), "15", one_next_hop},
       {in_route("next-hop{next-hop-address=192.0.2.1} next-hop{next-hop-address=192.0.2.2}"), "16", one_next_hop},
       {in_route("next-hop{-outgoing-interface=eth0 next-hop-address=192.0.2.1}"), "14",
-       "/vrf-next-hop-interface-name[interface-name='eth0'] would be deleted within a replace"},
+       "/vrf-next-hop-interface-name[interface-name='eth0'] would be deleted within the replace of its route's next "
+       R"(hops, which cannot fail where the next hop is not stored, as a delete must: to take it away whether it is )"
+       R"(stored or not, write "remove" instead)"},
       {native_routes("vrf-prefix{" + keys + replaced(by_address("192.0.2.1") + by_address("192.0.2.2")) + "}"), "16",
        "/next-hop " + one_next_hop},
       {native_routes("vrf-prefix{" + keys + table(by_address("192.0.2.1") + by_address("192.0.2.2")) + "}"), "16",
