@@ -420,6 +420,18 @@ TEST(Runner, Reads) {
           "would be both deleted and written"},
          {"static routes that are never reached", blue_and_other, native_routes(read_route),
           ":16: static routes that are never translated"},
+         {"static routes of an instance of a type that is not translated",
+          "routing{" + instance(in_other, "static-routes{ipv4{" + route + "}}") + " " +
+              instance(in_vrf, "static-routes{ipv4{" + route + "}}") + "}",
+          native_routes(read_route), R"(:2: the routing instance "main" has the type "bridge-instance")"},
+         {"a deleted family selects what it holds", in_blue("-ipv4{" + route + "}"), native_routes(read_route),
+          R"(:10: the delete of "ipv4" has no translation)"},
+         {"a route with two kinds of next hop",
+          in_route("next-hop{outgoing-interface=eth0 next-hop-address=192.0.2.1}"),
+          native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +
+                        table("vrf-next-hop-interface-name{interface-name=eth0} " + by_address("192.0.2.1")) + "}"),
+          "[prefix-length='8']/vrf-route/vrf-next-hop-table would have more than one next hop, where an IETF route "
+          "has one; all are shown\n"},
          {"a delete that is not carried", in_route("next-hop{-outgoing-interface=eth0}"),
           native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +
                         table("vrf-next-hop-interface-name{interface-name=eth0}") + "}"),
@@ -576,6 +588,7 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
        R"(the namespace of "q:vrf-routing-instance" is not declared)"},
       {"routing{" + instance("type=p:vrf-routing-instance", "static-routes{ipv4}") + "}", "2", R"(has no "name")"},
       {in_blue("+ipv4{" + route + "}"), "10", replace_here},
+      {in_route("+next-hop{next-hop-address=192.0.2.1}"), "13", replace_here},
       {native_routes("+vrf-prefix{" + keys + "}"), "9", replace_here},
       {native_routes("vrf-prefix{" + keys + "vrf-route{+vrf-next-hop-table}}"), "13", "must hold a next hop"},
       {native_routes("vrf-prefix{" + keys + replaced("vrf-next-hop-explicit-path-name{explicit-path-name=p}") + "}"),
@@ -790,8 +803,8 @@ TEST(Runner, AReadWhoseOutputWouldBeInvalidIsRejected) {
     expect_failure(run("--read -", to_xml(in_blue("ipv4{route{destination-prefix=" + std::string(prefix) + "}}"))), 2,
                    {"standard input:12: \"" + std::string(prefix) + "\" is not an IPv4 prefix"});
   }
-  for (const char* selecting_no_routes :
-       {"routing{routing-instance{name type}}", "routing{routing-instance{name=blue interfaces}}"}) {
+  for (const char* selecting_no_routes : {"routing{routing-instance{name type}}",
+                                          "routing{routing-instance{name=blue interfaces}}", "routing{router-id=192.0.2.1}"}) {
     expect_failure(run("--read -", to_xml(selecting_no_routes)), 2,
                    {"standard input:1: ", "asks for no static routes"});
   }
@@ -807,6 +820,7 @@ TEST(Runner, AnEditWhoseOutputWouldBeInvalidOrMeanSomethingElseIsRejected) {
       {native_routes("vrf-prefix{" + table(by_address("192.0.2.1")) + "}"), "9", R"("vrf-prefix" has no "prefix")"},
       {in_route("next-hop{-outgoing-interface}"), "14", "/vrf-next-hop-interface-name " + names_none},
       {in_route("next-hop{next-hop-address}"), "14", lacks},
+      {native_routes("-vrf-prefix{vrf-route{vrf-next-hop-table}}"), "9", "/ipv4/route " + names_none},
       {in_blue("ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + ietf_route("10.0.0.0", "192.0.2.2") + "}"), "18",
        "/vrf-next-hop-table " + one_next_hop},
       {in_blue("ipv4{" + ietf_route("10.1.2.3", "192.0.2.1") + ietf_route("10.0.0.0", "192.0.2.2") + "}"), "18",
@@ -814,7 +828,8 @@ TEST(Runner, AnEditWhoseOutputWouldBeInvalidOrMeanSomethingElseIsRejected) {
       {"routing{" + instance(in_default, "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}}") +
            instance("name=default", "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.2") + "}}") + "}",
        "26", one_next_hop},
-      {in_route("next-hop{outgoing-interface=eth0 next-hop-address=192.0.2.1}"), "15", one_next_hop},
+      {in_route("next-hop{outgoing-interface=eth0 next-hop-address=192.0.2.1}"), "15",
+       "[prefix-length='8']/vrf-route/vrf-next-hop-table " + one_next_hop + "\n"},
       {in_route("next-hop{next-hop-address=192.0.2.1} next-hop{next-hop-address=192.0.2.2}"), "16", one_next_hop},
       {in_route("next-hop{-outgoing-interface=eth0 next-hop-address=192.0.2.1}"), "14",
        "/vrf-next-hop-interface-name[interface-name='eth0'] would be deleted within the replace of its route's next "
@@ -837,6 +852,7 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
   expect_rejections({
       {in_blue("ipv4{" + route + " -" + route + "}"), "13", both + ", here and on line 11"},
       {in_blue("ipv4{-" + route + " " + route + "}"), "13", both},
+      {in_blue("ipv4{" + route + " -" + route + " -" + route + "}"), "13", both + ", here and on line 11"},
       {in_blue("ipv4{" + route + "} -ipv4"), "13", both},
       {in_blue("-ipv4 ipv4{-" + route + " " + route + "}"), "14", both},
       {in_blue("ipv4{-" + route + " " + route + "} -ipv4"), "13", both},
@@ -855,6 +871,11 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
        "5", twice},
       {"routing{routing-instance{name=blue type=a} routing-instance{name=blue type=b}}", "7", twice},
       {"routing{routing-instance{name=blue type}}", "4", R"("type" is empty)"},
+      {"routing{" + instance("name=blue", "static-routes{ipv4{" + route + "}}") +
+           " routing-instance{name=blue type=v4ur:}}",
+       "14", R"(the instance's "type" is empty)"},
+      {"routing{" + instance("name=blue", "static-routes{ipv4{" + route + "}}") + " routing-instance{name=blue type}}",
+       "2", R"(the routing instance "blue" has no type)"},
   });
 }
 
@@ -937,6 +958,20 @@ TEST(Runner, RequestsThatCannotBeMade) {
                    {":2: " + stray_operation_message(found)});
   }
   EXPECT_THAT(run("--help").out, testing::StartsWith("usage: ymap-run"));
+}
+
+// The limit on nesting is 200 levels: a document that reaches it is taken, and one that goes beyond it is not.
+TEST(Runner, ADocumentMayBeNestedTwoHundredLevels) {
+  // Nodes of another plug-in, which begin on the fourth level and on the sixth line.
+  const auto nested = [](int levels) {
+    const int below = levels - 4;
+    return to_xml("routing{routing-instance{" + std::string(in_vrf) + " interfaces{" + repeated("a{", below) + "a" +
+                  repeated("}", below) + "}}}");
+  };
+  const Outcome deepest = run("-", nested(200));
+  EXPECT_EQ(deepest.status, 0) << deepest.err;
+  EXPECT_EQ(to_notation(deepest.out), "router-static");
+  expect_failure(run("-", nested(201)), 2, {"standard input:203: the document is nested too deeply"});
 }
 
 // Random documents that follow the models, with values good and bad and operations anywhere, as a fuzzer's sample.
