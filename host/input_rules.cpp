@@ -140,16 +140,15 @@ class InputChecker {
 
   void visit(Node& node, Context context) {
     check_operation(node, context);
-    // Below a node that is another's, as a protocol of another type, all is another's.
-    const bool is_another =
-        (context.parent == nullptr && &node != &document_.root()) || Document::is_another_entry(node);
-    const schema::Node* const schema = is_another ? nullptr : schema_of(node);
-    if (verdicts_.edit() && schema_of(node) != nullptr && schema == nullptr && context.parent != nullptr) {
-      check_keys(node, *schema_of(node), context);  // Another's entry is still an entry.
-    }
+    // Below a node that is another's, as a protocol of another type, all is another's. Its values are checked first,
+    // since its keys tell whose it is.
+    const bool is_known = schema_of(node) != nullptr && (context.parent != nullptr || &node == &document_.root());
+    if (is_known) check_values(node);
+    const bool is_another = is_known && Document::is_another_entry(node);
+    const schema::Node* const schema = is_known && !is_another ? schema_of(node) : nullptr;
+    if (verdicts_.edit() && is_another) check_keys(node, *schema_of(node), context);  // It is still an entry.
     if (schema == nullptr && !check_unknown(node, context)) return;
     if (schema != nullptr) {
-      check_values(node);
       if (schema == &schema::instance_list()) begin_instance(node, context);
       check_known(node, *schema, context);
       if (!schema->namespace_uri.empty() && &node != &document_.root()) enter_module(context);
@@ -277,7 +276,10 @@ class InputChecker {
       const bool is_value = leaf.value != nullptr && children_of(leaf).empty();
       if (schema == nullptr || schema->type == Type::text || !is_value) continue;
       if (has_blank_end(leaf.value)) reject(leaf, quoted(leaf.value) + " has white space around it");
-      if (schema->type == Type::identity) continue;
+      if (schema->type == Type::identity) {
+        if (info_of(leaf).undeclared_prefix) reject(leaf, "the namespace of " + quoted(leaf.value) + " is not declared");
+        continue;
+      }
       const std::optional<std::string> value = canonical(*schema, leaf.value);
       if (!value) reject(leaf, quoted(leaf.value) + " is not " + type_description(*schema));
       if (*value != leaf.value) document_.set_value(leaf, *value);
@@ -305,7 +307,6 @@ class InputChecker {
     if (schema.kind == Kind::leaf && !children_of(node).empty()) {
       reject(node, quoted(node.tag) + " holds elements, where the model has a value");
     }
-    if (info_of(node).undeclared_prefix) reject(node, "the namespace of " + quoted(node.value) + " is not declared");
   }
 
   void begin_instance(const Node& instance, Context& context) {

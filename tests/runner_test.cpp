@@ -584,6 +584,8 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {"routing{routing-instance{name=default type=vrf-routing-instance}}", "2",
        "would be taken for the default VRF's"},
       {"routing{routing-instance{name=blue type=p:}}", "4", R"("type" is empty)"},
+      {replace_all(in_blue("ipv4{" + route + "}"), "type=static", "type=zz:static"), "7",
+       R"(the namespace of "zz:static" is not declared)"},
       {"routing{routing-instance{name=blue type=q:vrf-routing-instance}}", "4",
        R"(the namespace of "q:vrf-routing-instance" is not declared)"},
       {"routing{" + instance("type=p:vrf-routing-instance", "static-routes{ipv4}") + "}", "2", R"(has no "name")"},
@@ -695,6 +697,8 @@ TEST(Runner, ValuesAreCheckedByTheirTypes) {
       {ipv4_next_hop("2001:db8::1"), "14", "is not an IPv4 address"},
       {ipv4_next_hop("192.0.2.1%"), "14", "is not an IPv4 address"},
       {ipv4_prefix("\t10.0.0.0/8"), "12", "has white space around it"},
+      {replace_all(ipv4_prefix("10.0.0.0/8"), "type=static", "type=\trt:static"), "7",
+       R"("	rt:static" has white space around it)"},
       {"routing{routing-instance{name=blue type=vrf-routing-instance\n}}", "4", "has white space around it"},
       {native("10.0.0.0", "24/8"), "11", R"("24/8" is not a prefix length from 0 to 32)"},
       {native("10.0.0.0", "33"), "11", "is not a prefix length from 0 to 32"},
@@ -803,6 +807,8 @@ TEST(Runner, AReadWhoseOutputWouldBeInvalidIsRejected) {
     expect_failure(run("--read -", to_xml(in_blue("ipv4{route{destination-prefix=" + std::string(prefix) + "}}"))), 2,
                    {"standard input:12: \"" + std::string(prefix) + "\" is not an IPv4 prefix"});
   }
+  expect_failure(run("--read -", to_xml(replace_all(in_blue("ipv4"), "type=static", "type=zz:static"))), 2,
+                 {R"(standard input:7: the namespace of "zz:static" is not declared)"});
   for (const char* selecting_no_routes : {"routing{routing-instance{name type}}",
                                           "routing{routing-instance{name=blue interfaces}}", "routing{router-id=192.0.2.1}"}) {
     expect_failure(run("--read -", to_xml(selecting_no_routes)), 2,
