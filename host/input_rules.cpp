@@ -214,7 +214,12 @@ class InputChecker {
                                                   quoted(node.namespace_uri) + ", not " + quoted(expected));
       return false;
     }
-    if (document_.side() == schema::Side::native) reject(node, quoted(node.tag) + " is not in the native model");
+    if (document_.side() == schema::Side::native) {
+      const std::string in_another = known != nullptr ? ": its namespace is " + quoted(node.namespace_uri) +
+                                                            ", not the model's " + quoted(context.module)
+                                                      : "";
+      reject(node, quoted(node.tag) + " is not in the native model" + in_another);
+    }
     // One of the static routes' modules, by the node's namespace.
     const schema::Model* const model =
         node.namespace_uri != nullptr ? schema::ietf_model_of(node.namespace_uri) : nullptr;
@@ -328,7 +333,9 @@ class InputChecker {
     if (const Node* const stated = document_.stated_type(name); stated != nullptr) require_equal(*stated, *type);
     // The library names the default VRF's instance so.
     if (same_text(type->value, YMAP_VRF_INSTANCE_TYPE) && same_text(name, schema::default_instance_name)) {
-      reject(instance, "a VRF instance named " + quoted(name) + " would be taken for the default VRF's");
+      reject(instance, "a VRF instance named " + quoted(name) +
+                           " would be taken for the default VRF's: give it another name, or the type \"" +
+                           YMAP_DEFAULT_INSTANCE_TYPE "\" if it is the default VRF's");
     }
   }
 
@@ -382,7 +389,9 @@ class InputChecker {
     if (key.value == nullptr) reject(key, "the key " + quoted(key.tag) + " is empty");
     // The key names the VRF's IETF instance, and the default VRF's instance is called so.
     if (list.deleted_by_key && same_text(key.value, schema::default_instance_name)) {
-      reject(key, "a VRF named " + quoted(key.value) + " would be taken for the default VRF's instance");
+      reject(key, "a VRF named " + quoted(key.value) +
+                      R"( would be taken for the default VRF's instance: give it another name, or put its routes in )"
+                      R"("default-vrf" if they are the default VRF's)");
     }
   }
 

@@ -540,7 +540,7 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {"router-static{vrfs{vrf{-vrf-name=blue address-family{vrfipv4{vrf-unicast{vrf-prefixes{vrf-prefix{" + keys +
            replaced(by_address("192.0.2.1")) + "}}}}}}}}",
        "13", "a replace below the delete on line 4 would be lost"},
-      {native_routes("vrf-prefix{" + keys + "metric=1}"), "12", R"("metric" is not in the native model)"},
+      {native_routes("vrf-prefix{" + keys + "metric=1}"), "12", "\"metric\" is not in the native model\n"},
       {in_route("next-hop=192.0.2.1"), "13", text},
       {in_blue("ipv4{route{destination-prefix=10.0.0.0/8{x}}}"), "12", R"("destination-prefix" holds elements)"},
       {in_blue("-ipv4=A/8"), "10", text},
@@ -580,9 +580,10 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {"router-static{vrfs{-vrf}}", "3", R"("vrf" has no "vrf-name")"},
       {"router-static{vrfs{-vrf{vrf-name=default}}}", "4", "would be taken for the default VRF's instance"},
       {"router-static{vrfs{vrf{-vrf-name=default}}}", "4", "would be taken for the default VRF's instance"},
-      {"router-static{vrfs{vrf{vrf-name=default}}}", "4", "would be taken for the default VRF's instance"},
+      {"router-static{vrfs{vrf{vrf-name=default}}}", "4",
+       R"(would be taken for the default VRF's instance: give it another name, or put its routes in "default-vrf")"},
       {"routing{routing-instance{name=default type=vrf-routing-instance}}", "2",
-       "would be taken for the default VRF's"},
+       R"(would be taken for the default VRF's: give it another name, or the type "default-routing-instance")"},
       {"routing{routing-instance{name=blue type=p:}}", "4", R"("type" is empty)"},
       {replace_all(in_blue("ipv4{" + route + "}"), "type=static", "type=zz:static"), "7",
        R"(the namespace of "zz:static" is not declared)"},
@@ -869,7 +870,8 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
       {"router-static{vrfs{-vrf{vrf-name=blue} vrf{vrf-name=blue}}}", "5", both},
       {"router-static{vrfs{vrf{vrf-name=blue -vrf-name=blue}}}", "5", both},
       {native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 *prefix-length=9}"), "12",
-       R"("prefix-length" is not in the native model)"},
+       R"("prefix-length" is not in the native model: its namespace is "urn:example:other", not the model's ")" +
+           std::string(native_uri) + '"'},
       {in_route("destination-prefix=11.0.0.0/8"), "13", twice},
       {"routing{routing-instance{name=blue name=red}}", "4", twice},
       {"routing{routing-instance{name=blue type=a type=b}}", "5", twice},
@@ -953,7 +955,8 @@ TEST(Runner, RequestsThatCannotBeMade) {
            {"-", replace_all(to_xml("router-static{-vrfs}"), "delete", "replace"), ":2: the operation \"replace\""},
            {"-", replace_all(to_xml("router-static{-vrfs}"), "delete", "create"), ":2: the operation is not supported"},
            {"-", replace_all(to_xml("router-static{*vrfs{vrf{vrf-name=a -vrf-name=a}}}"), foreign_uri, routing_uri),
-            R"(:2: "vrfs" is not in the native model)"},
+            R"(:2: "vrfs" is not in the native model: its namespace is ")" + std::string(routing_uri) +
+                R"(", not the model's ")" + native_uri + '"'},
            {"--plugin README.md -", sound, "cannot load the library"},
            {"- >/dev/full", sound, "cannot write the output"}}) {
     SCOPED_TRACE(arguments + " " + input.substr(0, 80));
