@@ -39,7 +39,7 @@ void lift_whole_list_delete(OutputNode& container, Chain& entries) {
   const auto whole = std::ranges::find_if(entries, deletes_whole_list);
   if (whole == entries.end()) return;
   if (!container.deleted()) container.operation = whole->operation;
-  container.line = whole->line;
+  container.stem = whole->stem;
   for (const OutputNode& entry : entries) {
     note_contradiction(container, entry);
     if (container.contradiction.first == 0) container.contradiction = entry.contradiction;  // The entry goes.

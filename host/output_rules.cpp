@@ -43,9 +43,10 @@ class Checker {
     if (node.contradiction.second != 0) check_contradiction(node);
     // A replace leaves only what it holds, and cannot fail as the delete of a next hop that is not stored must.
     if (node.deleted() && in_replace_) {
-      reject(node.line, node,
+      reject(node.line(), node,
              "would be deleted within the replace of its route's next hops, which cannot fail where the next hop is"
-             R"( not stored, as a delete must: to take it away whether it is stored or not, write "remove" instead)");
+             " not stored, as a delete must: to take " + quoted(node.stem->tag) +
+                 R"( away whether it is stored or not, write "remove" on it instead)");
     }
     const bool was_in_replace = std::exchange(in_replace_, in_replace_ || node.operation == Operation::replace);
     if (node.schema->one_next_hop) check_one_next_hop(node);
@@ -74,16 +75,27 @@ class Checker {
     const auto key = std::ranges::find_if_not(entry.keys(), first_value);
     if (key == entry.keys().end() || (!verdicts_.edit() && entry.operation == Operation::merge)) return;
     if (std::ranges::none_of(entry.keys(), first_value) && entry.deleted()) {
-      reject(entry.line, entry, "would be a delete that names no entry: give the entry's keys");
+      reject(entry.line(), entry, "would be a delete that names no entry, as " + lacking(entry));
     }
-    reject(key->empty() ? entry.line : key->front().line, entry, "would lack a key");
+    const OutputNode& lacking_node = key->empty() ? entry : key->front();
+    reject(lacking_node.line(), entry, "would lack a key, as " + lacking(lacking_node));
+  }
+
+  // The input node that gives an output node no key, and what to give it.
+  static std::string lacking(const OutputNode& node) {
+    const Node& stem = *node.stem;
+    const schema::Node* const schema = schema_of(stem);
+    if (schema != nullptr && schema->kind == Kind::leaf && stem.value == nullptr) {
+      return quoted(stem.tag) + " has no value: give it one";
+    }
+    return quoted(stem.tag) + " lacks the values of its keys: give them";
   }
 
   // A leaf has one value. Those of the next-hop choice are next hops, which the rule below counts.
   void check_one_value(const Chain& chain) const {
     const OutputNode* const extra = second_of(chain);
     if (extra != nullptr && verdicts_.edit() && chain.front().schema->choice_case.empty()) {
-      reject(extra->line, *extra, "would have more than one value");
+      reject(extra->line(), *extra, "would have more than one value");
     }
   }
 
@@ -95,7 +107,7 @@ class Checker {
       for (const OutputNode& next_hop : chain) {
         if (!is_next_hop(next_hop)) continue;
         ++count;
-        last_line = std::max(last_line, next_hop.line);
+        last_line = std::max(last_line, next_hop.line());
       }
     }
     if (count < 2) return;

@@ -96,7 +96,7 @@ bool has_any_key(const OutputNode& entry) { return std::ranges::any_of(entry.key
 
 void note_contradiction(OutputNode& node, const OutputNode& other) {
   if (node.deleted() != other.deleted() && node.contradiction.first == 0) {
-    node.contradiction = std::minmax(node.line, other.line);
+    node.contradiction = std::minmax(node.line(), other.line());
   }
 }
 
@@ -117,7 +117,7 @@ bool OutputTree::add(const Write& write, std::span<const Level> hierarchy, bool 
   if (!same_text(write.value, path->value)) {
     path->value = write.value != nullptr ? copy_text(memory_, write.value) : nullptr;
   }
-  line_ = line_of(write.source != nullptr ? *write.source : *hierarchy.back().node);
+  stem_ = write.source != nullptr ? write.source : hierarchy.back().node;
 
   // A merge below a delete is part of the delete.
   bool merged = edit && write.source != nullptr && !is_deleted(*write.source);
@@ -168,7 +168,7 @@ OutputNode OutputTree::make_node(const schema::Node& schema) {
   const std::size_t count = schema.children.size();
   Chain* const chains = count > 0 ? std::pmr::polymorphic_allocator<Chain>(&memory_).allocate(count) : nullptr;
   for (Chain& chain : std::span(chains, count)) std::construct_at(&chain, &memory_);
-  return {.schema = &schema, .chains = chains, .line = line_};
+  return {.schema = &schema, .chains = chains, .stem = stem_};
 }
 
 OutputNode& OutputTree::add_child(OutputNode& parent, std::size_t index) {

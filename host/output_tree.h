@@ -25,7 +25,7 @@ struct OutputNode {
   Chain* chains = nullptr;  // One for each schema child.
   const char* value = nullptr;
   const Node* owner = nullptr;  // The input node during whose walk it takes the writes to its place; null for always.
-  unsigned line = 0;            // Where in the input it stems from.
+  const Node* stem = nullptr;   // The input node that it stems from; null for the root.
   Operation operation = Operation::merge;
   bool named = false;  // A write named the node itself, not only something in it.
 
@@ -33,6 +33,7 @@ struct OutputNode {
   std::pair<unsigned, unsigned> contradiction{};
 
   [[nodiscard]] bool deleted() const { return operation == Operation::deleted || operation == Operation::remove; }
+  [[nodiscard]] unsigned line() const { return stem != nullptr ? line_of(*stem) : 0; }
   [[nodiscard]] std::span<Chain> children() const { return {chains, schema->children.size()}; }
   [[nodiscard]] std::span<Chain> keys() const { return {chains, schema->key_count}; }
 };
@@ -83,7 +84,7 @@ class OutputTree {
   Arena memory_;
   PathMap<ResolvedPath> paths_;
   bool has_operations_ = false;
-  unsigned line_ = 0;  // Where the write that is being added stems from.
+  const Node* stem_ = nullptr;  // What the write that is being added stems from.
   OutputNode root_;
 };
 

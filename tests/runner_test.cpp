@@ -803,7 +803,8 @@ TEST(Runner, AMergeMayStandInsideAReplace) {
 // select everything.
 TEST(Runner, AReadWhoseOutputWouldBeInvalidIsRejected) {
   expect_failure(run("--read -", to_xml(in_blue("ipv4{-route{destination-prefix}}"))), 2,
-                 {"standard input:11: ", "/vrf-prefixes/vrf-prefix would be a delete that names no entry"});
+                 {"standard input:11: ", "/vrf-prefixes/vrf-prefix would be a delete that names no entry, as "
+                                          R"("route" lacks the values of its keys: give them)"});
   for (const char* prefix : {"bogus", "10.0.0.0/33", "10.0.0.0"}) {
     expect_failure(run("--read -", to_xml(in_blue("ipv4{route{destination-prefix=" + std::string(prefix) + "}}"))), 2,
                    {"standard input:12: \"" + std::string(prefix) + "\" is not an IPv4 prefix"});
@@ -825,9 +826,11 @@ TEST(Runner, AnEditWhoseOutputWouldBeInvalidOrMeanSomethingElseIsRejected) {
   const std::string one_next_hop = "would have more than one next hop, where an IETF route has one";
   expect_rejections({
       {native_routes("vrf-prefix{" + table(by_address("192.0.2.1")) + "}"), "9", R"("vrf-prefix" has no "prefix")"},
-      {in_route("next-hop{-outgoing-interface}"), "14", "/vrf-next-hop-interface-name " + names_none},
-      {in_route("next-hop{next-hop-address}"), "14", lacks},
-      {native_routes("-vrf-prefix{vrf-route{vrf-next-hop-table}}"), "9", "/ipv4/route " + names_none},
+      {in_route("next-hop{-outgoing-interface}"), "14",
+       "/vrf-next-hop-interface-name " + names_none + R"(, as "outgoing-interface" has no value: give it one)"},
+      {in_route("next-hop{next-hop-address}"), "14", lacks + R"(, as "next-hop-address" has no value: give it one)"},
+      {native_routes("-vrf-prefix{vrf-route{vrf-next-hop-table}}"), "9",
+       "/ipv4/route " + names_none + R"(, as "vrf-prefix" lacks the values of its keys: give them)"},
       {in_blue("ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + ietf_route("10.0.0.0", "192.0.2.2") + "}"), "18",
        "/vrf-next-hop-table " + one_next_hop},
       {in_blue("ipv4{" + ietf_route("10.1.2.3", "192.0.2.1") + ietf_route("10.0.0.0", "192.0.2.2") + "}"), "18",
@@ -840,8 +843,8 @@ TEST(Runner, AnEditWhoseOutputWouldBeInvalidOrMeanSomethingElseIsRejected) {
       {in_route("next-hop{next-hop-address=192.0.2.1} next-hop{next-hop-address=192.0.2.2}"), "16", one_next_hop},
       {in_route("next-hop{-outgoing-interface=eth0 next-hop-address=192.0.2.1}"), "14",
        "/vrf-next-hop-interface-name[interface-name='eth0'] would be deleted within the replace of its route's next "
-       R"(hops, which cannot fail where the next hop is not stored, as a delete must: to take it away whether it is )"
-       R"(stored or not, write "remove" instead)"},
+       R"(hops, which cannot fail where the next hop is not stored, as a delete must: to take "outgoing-interface" )"
+       R"(away whether it is stored or not, write "remove" on it instead)"},
       {native_routes("vrf-prefix{" + keys + replaced(by_address("192.0.2.1") + by_address("192.0.2.2")) + "}"), "16",
        "/next-hop " + one_next_hop},
       {native_routes("vrf-prefix{" + keys + table(by_address("192.0.2.1") + by_address("192.0.2.2")) + "}"), "16",
