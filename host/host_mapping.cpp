@@ -48,9 +48,8 @@ void lift_whole_list_delete(OutputNode& container, Chain& entries) {
 }
 
 void drop_removes_within_replace(Chain& chain) {
-  chain.remove_if([](const OutputNode& node) {
-    return node.operation == Operation::remove && node.contradiction.first == 0;
-  });
+  chain.remove_if(
+      [](const OutputNode& node) { return node.operation == Operation::remove && node.contradiction.first == 0; });
 }
 
 std::vector<const char*> instance_types(const char* name, const char* type, bool edit) {

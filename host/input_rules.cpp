@@ -281,10 +281,8 @@ class InputChecker {
       const bool is_value = leaf.value != nullptr && children_of(leaf).empty();
       if (schema == nullptr || schema->type == Type::text || !is_value) continue;
       if (has_blank_end(leaf.value)) reject(leaf, quoted(leaf.value) + " has white space around it");
-      if (schema->type == Type::identity) {
-        if (info_of(leaf).undeclared_prefix) reject(leaf, "the namespace of " + quoted(leaf.value) + " is not declared");
-        continue;
-      }
+      if (info_of(leaf).undeclared_prefix) reject(leaf, "the namespace of " + quoted(leaf.value) + " is not declared");
+      if (schema->type == Type::identity) continue;
       const std::optional<std::string> value = canonical(*schema, leaf.value);
       if (!value) reject(leaf, quoted(leaf.value) + " is not " + type_description(*schema));
       if (*value != leaf.value) document_.set_value(leaf, *value);

@@ -45,8 +45,8 @@ class Checker {
     if (node.deleted() && in_replace_) {
       reject(node.line(), node,
              "would be deleted within the replace of its route's next hops, which cannot fail where the next hop is"
-             " not stored, as a delete must: to take " + quoted(node.stem->tag) +
-                 R"( away whether it is stored or not, write "remove" on it instead)");
+             " not stored, as a delete must: to take " +
+                 quoted(node.stem->tag) + R"( away whether it is stored or not, write "remove" on it instead)");
     }
     const bool was_in_replace = std::exchange(in_replace_, in_replace_ || node.operation == Operation::replace);
     if (node.schema->one_next_hop) check_one_next_hop(node);

@@ -30,15 +30,15 @@ struct Node {
   bool expands_despite_leaves = false;  // An entry gets its key-only second pass even after other leaves were walked.
 
   // What a host needs to know beyond the shape.
-  Type type = Type::text;       // An identity is named in the namespace of its prefix. A prefix address has no zone.
-  int ip_version = 0;           // 4 or 6, for an address or a prefix.
-  std::string fixed_value{};    // A key that the library never writes: the output gives it this value, and
-  bool any_value = false;       // unless this is set, an input entry that has another value is another entry.
-  bool one_next_hop = false;    // Holds a route's next hop, of which an IETF route has one: an IETF merge replaces it.
+  Type type = Type::text;        // An identity is named in the namespace of its prefix. A prefix address has no zone.
+  int ip_version = 0;            // 4 or 6, for an address or a prefix.
+  std::string fixed_value{};     // A key that the library never writes: the output gives it this value, and
+  bool any_value = false;        // unless this is set, an input entry that has another value is another entry.
+  bool one_next_hop = false;     // Holds a route's next hop, of which an IETF route has one: an IETF merge replaces it.
   bool holds_next_hops = false;  // A native table of next hops, of which only the `ietf_next_hop` kinds come through.
   bool ietf_next_hop = false;    // A kind of next hop that an IETF route can hold.
-  bool deleted_by_key = false;  // The library carries the delete of an entry on its key.
-  bool spans_families = false;  // Holds both families' routes, which need not both be there.
+  bool deleted_by_key = false;   // The library carries the delete of an entry on its key.
+  bool spans_families = false;   // Holds both families' routes, which need not both be there.
 
   std::string name{};  // Computed: see names.h.
 };

@@ -445,8 +445,8 @@ constexpr const char* later_netconf_uri = "urn:ietf:params:xml:ns:netconf:base:1
 
 // The document with its operations written as `operation`, where the prefix "x" is bound to NETCONF's later namespace.
 std::string with_operations_as(const std::string& document, const std::string& operation) {
-  return replace_all(replace_all(document, "nc:operation", operation), " xmlns:nc=",
-                     " xmlns:x='" + std::string(later_netconf_uri) + "' xmlns:nc=");
+  return replace_all(replace_all(document, "nc:operation", operation),
+                     " xmlns:nc=", " xmlns:x='" + std::string(later_netconf_uri) + "' xmlns:nc=");
 }
 
 const std::vector<std::array<std::string, 2>> stray_operations{
@@ -524,7 +524,8 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       R"("default-routing-instance" or "vrf-routing-instance")";
   const std::string replace_here = R"(the operation "replace" is supported only on a native route's next-hop table)";
   const std::string ietf_kinds = R"(in "vrf-next-hop-table" is a next hop that an IETF route cannot hold)";
-  const std::string segment_routed = R"(in "segment-route-next-hop-table" is a next hop that an IETF route cannot hold)";
+  const std::string segment_routed =
+      R"(in "segment-route-next-hop-table" is a next hop that an IETF route cannot hold)";
   expect_rejections({
       {"routing{control-plane-protocols{control-plane-protocol{type=static name=st0 static-routes{ipv4{" + route +
            "}}}}}",
@@ -557,7 +558,8 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
            "vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +
            table("vrf-next-hop-interface-name-next-hop-address{interface-name=eth0 next-hop-address=192.0.2.1}") + "}"),
        "14", ietf_kinds},
-      {native_routes("vrf-prefix{" + keys + "vrf-route{segment-route-next-hop-table{" + by_address("192.0.2.1") + "}}}"),
+      {native_routes("vrf-prefix{" + keys + "vrf-route{segment-route-next-hop-table{" + by_address("192.0.2.1") +
+                     "}}}"),
        "14", R"("vrf-next-hop-next-hop-address" )" + segment_routed},
       {native_routes("vrf-prefix{prefix=2001:db8:: prefix-length=32 vrf-route{vrf-next-hop-table{" +
                          by_address("2001:db8::1") +
@@ -629,8 +631,8 @@ TEST(Runner, ANodeOfAFamilysModuleOutsideItsFamilyIsRejected) {
                    {"standard input:" + line + ": \"route\" " + elsewhere + "\"" + uri + "\" here",
                     "its module's static routes go in \"" + family + "\" in \"static-routes\""});
   }
-  const Outcome read = run("--read -", in_module(in_blue("ipv4{route{destination-prefix=10.0.0.0/8}} " + route),
-                                                 ipv4_uri));
+  const Outcome read =
+      run("--read -", in_module(in_blue("ipv4{route{destination-prefix=10.0.0.0/8}} " + route), ipv4_uri));
   EXPECT_EQ(read.status, 0);
   EXPECT_THAT(read.err, HasSubstr(":13: \"route\" " + elsewhere));
 }
@@ -803,16 +805,18 @@ TEST(Runner, AMergeMayStandInsideAReplace) {
 // select everything.
 TEST(Runner, AReadWhoseOutputWouldBeInvalidIsRejected) {
   expect_failure(run("--read -", to_xml(in_blue("ipv4{-route{destination-prefix}}"))), 2,
-                 {"standard input:11: ", "/vrf-prefixes/vrf-prefix would be a delete that names no entry, as "
-                                          R"("route" lacks the values of its keys: give them)"});
+                 {"standard input:11: ",
+                  "/vrf-prefixes/vrf-prefix would be a delete that names no entry, as "
+                  R"("route" lacks the values of its keys: give them)"});
   for (const char* prefix : {"bogus", "10.0.0.0/33", "10.0.0.0"}) {
     expect_failure(run("--read -", to_xml(in_blue("ipv4{route{destination-prefix=" + std::string(prefix) + "}}"))), 2,
                    {"standard input:12: \"" + std::string(prefix) + "\" is not an IPv4 prefix"});
   }
   expect_failure(run("--read -", to_xml(replace_all(in_blue("ipv4"), "type=static", "type=zz:static"))), 2,
                  {R"(standard input:7: the namespace of "zz:static" is not declared)"});
-  for (const char* selecting_no_routes : {"routing{routing-instance{name type}}",
-                                          "routing{routing-instance{name=blue interfaces}}", "routing{router-id=192.0.2.1}"}) {
+  for (const char* selecting_no_routes :
+       {"routing{routing-instance{name type}}", "routing{routing-instance{name=blue interfaces}}",
+        "routing{router-id=192.0.2.1}"}) {
     expect_failure(run("--read -", to_xml(selecting_no_routes)), 2,
                    {"standard input:1: ", "asks for no static routes"});
   }
