@@ -629,7 +629,7 @@ TEST(Runner, ANodeOfAFamilysModuleOutsideItsFamilyIsRejected) {
     SCOPED_TRACE(input);
     expect_failure(run("-", in_module(input, uri.c_str())), 2,
                    {"standard input:" + line + ": \"route\" " + elsewhere + "\"" + uri + "\" here",
-                    "its module's static routes go in \"" + family + "\" in \"static-routes\""});
+                    "its module's static routes go in \"" + family + R"(" in "static-routes")"});
   }
   const Outcome read =
       run("--read -", in_module(in_blue("ipv4{route{destination-prefix=10.0.0.0/8}} " + route), ipv4_uri));
