@@ -123,7 +123,8 @@ class InputChecker {
       reject(root, R"(a read takes an IETF request, not "router-static")");
     }
     if (verdicts_.edit() && is_deleted(root) && document_.side() == schema::Side::ietf) {
-      reject(root, R"(the delete of "routing" is not carried: delete the routes of each instance)");
+      reject(root, "the " + std::string(operation_name(info_of(root).given)) +
+                       R"( of "routing" is not carried: delete the routes of each instance)");
     }
     visit(root, {});
   }
@@ -156,7 +157,10 @@ class InputChecker {
     if (is_operation_on_subtree(info_of(node).given)) context.operation_above = &node;
     // The library takes a deleted key for the delete of its entry.
     const Node* const key = schema != nullptr ? key_carrying_delete(node) : nullptr;
-    if (key != nullptr && is_deleted(*key)) context.operation_above = key;
+    if (key != nullptr && is_deleted(*key)) {
+      if (verdicts_.edit() && is_written(node, context)) check_beside_deleted_key(node, *key);
+      context.operation_above = key;
+    }
     context.parent = schema;
     if (schema != nullptr) context.module = node.namespace_uri;
     for (Node& child : children_of(node)) visit(child, context);
@@ -193,6 +197,14 @@ class InputChecker {
     }
   }
 
+  // The entry is deleted by its key, so what is written beside the key would be lost.
+  void check_beside_deleted_key(const Node& entry, const Node& key) const {
+    for (const Node& child : children_of(entry)) {
+      if (!is_deleted(child))
+        reject(child, "a merge beside the delete on line " + std::to_string(line_of(key)) + " would be lost");
+    }
+  }
+
   // A replace means the IETF merge of a route's one next hop, and nothing else can stand for it.
   void check_replace(const Node& node) const {
     const schema::Node* const schema = schema_of(node);
@@ -218,7 +230,8 @@ class InputChecker {
       const std::string in_another = known != nullptr ? ": its namespace is " + quoted(node.namespace_uri) +
                                                             ", not the model's " + quoted(context.module)
                                                       : "";
-      reject(node, quoted(node.tag) + " is not in the native model" + in_another);
+      reject(node, quoted(node.tag) + " is not in " + quoted(context.parent->tag.c_str()) + " of the native model" +
+                       in_another);
     }
     // One of the static routes' modules, by the node's namespace.
     const schema::Model* const model =
@@ -332,8 +345,8 @@ class InputChecker {
     // The library names the default VRF's instance so.
     if (same_text(type->value, YMAP_VRF_INSTANCE_TYPE) && same_text(name, schema::default_instance_name)) {
       reject(instance, "a VRF instance named " + quoted(name) +
-                           " would be taken for the default VRF's: give it another name, or the type \"" +
-                           YMAP_DEFAULT_INSTANCE_TYPE "\" if it is the default VRF's");
+                           " would be taken for the default VRF's instance: give it another name, or the type \"" +
+                           YMAP_DEFAULT_INSTANCE_TYPE "\" if it is that instance");
     }
   }
 
@@ -368,7 +381,7 @@ class InputChecker {
     for (const schema::Node& key : schema::keys_of(list)) {
       const Node* const leaf = child_for(entry, key);
       if (leaf == nullptr) check_key_given(entry, list, key, context);
-      if (leaf != nullptr) check_key_value(*leaf, list);
+      if (leaf != nullptr) check_key_value(entry, *leaf, list, context);
     }
   }
 
@@ -383,8 +396,14 @@ class InputChecker {
     }
   }
 
-  void check_key_value(const Node& key, const schema::Node& list) const {
+  void check_key_value(const Node& entry, const Node& key, const schema::Node& list, const Context& context) const {
     if (key.value == nullptr) reject(key, "the key " + quoted(key.tag) + " is empty");
+    // A native key that does not carry its entry's delete has none of its own: it would be taken for another's.
+    if (is_deleted(key) && !list.deleted_by_key && document_.side() == schema::Side::native &&
+        is_written(entry, context)) {
+      reject(key, "the key " + quoted(key.tag) + " is deleted, but its entry is not: delete " + quoted(entry.tag) +
+                      " instead");
+    }
     // The key names the VRF's IETF instance, and the default VRF's instance is called so.
     if (list.deleted_by_key && same_text(key.value, schema::default_instance_name)) {
       reject(key, "a VRF named " + quoted(key.value) +

@@ -538,10 +538,16 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {in_blue("-ipv6{unheard-of}"), "11",
        R"("unheard-of" is not in the model of its namespace "urn:ietf:params:xml:ns:yang:ietf-ipv6-unicast-routing")"},
       {in_blue("-ipv6{*unheard-of}"), "11", R"("unheard-of" is not in the model of its namespace "urn:example:other")"},
-      {"router-static{vrfs{vrf{-vrf-name=blue address-family{vrfipv4{vrf-unicast{vrf-prefixes{vrf-prefix{" + keys +
+      {"router-static{vrfs{vrf{-vrf-name=blue -address-family{vrfipv4{vrf-unicast{vrf-prefixes{vrf-prefix{" + keys +
            replaced(by_address("192.0.2.1")) + "}}}}}}}}",
-       "13", "a replace below the delete on line 4 would be lost"},
-      {native_routes("vrf-prefix{" + keys + "metric=1}"), "12", "\"metric\" is not in the native model\n"},
+       "13", "a replace below the delete on line 5 would be lost"},
+      {"router-static{vrfs{vrf{-vrf-name=blue address-family{vrfipv4{vrf-unicast{vrf-prefixes{vrf-prefix{" + keys +
+           "}}}}}}}}",
+       "5", "a merge beside the delete on line 4 would be lost"},
+      {native_routes("vrf-prefix{-prefix=10.0.0.0 prefix-length=8}"), "10",
+       R"(the key "prefix" is deleted, but its entry is not: delete "vrf-prefix" instead)"},
+      {native_routes("vrf-prefix{" + keys + "metric=1}"), "12",
+       "\"metric\" is not in \"vrf-prefix\" of the native model\n"},
       {in_route("next-hop=192.0.2.1"), "13", text},
       {in_blue("ipv4{route{destination-prefix=10.0.0.0/8{x}}}"), "12", R"("destination-prefix" holds elements)"},
       {in_blue("-ipv4=A/8"), "10", text},
@@ -575,6 +581,7 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {replace_all(in_blue("ipv4{" + route + "}"), "type=static name=st0 ", ""), "6",
        R"("routing-protocol" has no "type")"},
       {"-routing", "1", R"(the delete of "routing" is not carried)"},
+      {"~routing", "1", R"(the remove of "routing" is not carried)"},
       {native_routes("vrf-prefix{" + keys + table("vrf-next-hop-interface-name{interface-name}") + "}"), "15",
        R"(the key "interface-name" is empty)"},
       {native_routes("vrf-prefix{-prefix prefix-length=8}"), "10", R"(the key "prefix" is empty)"},
@@ -585,7 +592,7 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {"router-static{vrfs{vrf{vrf-name=default}}}", "4",
        R"(would be taken for the default VRF's instance: give it another name, or put its routes in "default-vrf")"},
       {"routing{routing-instance{name=default type=vrf-routing-instance}}", "2",
-       R"(would be taken for the default VRF's: give it another name, or the type "default-routing-instance")"},
+       R"(would be taken for the default VRF's instance: give it another name, or the type "default-routing-instance")"},
       {"routing{routing-instance{name=blue type=p:}}", "4", R"("type" is empty)"},
       {replace_all(in_blue("ipv4{" + route + "}"), "type=static", "type=zz:static"), "7",
        R"(the namespace of "zz:static" is not declared)"},
@@ -877,7 +884,7 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
       {"router-static{vrfs{-vrf{vrf-name=blue} vrf{vrf-name=blue}}}", "5", both},
       {"router-static{vrfs{vrf{vrf-name=blue -vrf-name=blue}}}", "5", both},
       {native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 *prefix-length=9}"), "12",
-       R"("prefix-length" is not in the native model: its namespace is "urn:example:other", not the model's ")" +
+       R"("prefix-length" is not in "vrf-prefix" of the native model: its namespace is "urn:example:other", not the model's ")" +
            std::string(native_uri) + '"'},
       {in_route("destination-prefix=11.0.0.0/8"), "13", twice},
       {"routing{routing-instance{name=blue name=red}}", "4", twice},
@@ -962,8 +969,8 @@ TEST(Runner, RequestsThatCannotBeMade) {
            {"-", replace_all(to_xml("router-static{-vrfs}"), "delete", "replace"), ":2: the operation \"replace\""},
            {"-", replace_all(to_xml("router-static{-vrfs}"), "delete", "create"), ":2: the operation is not supported"},
            {"-", replace_all(to_xml("router-static{*vrfs{vrf{vrf-name=a -vrf-name=a}}}"), foreign_uri, routing_uri),
-            R"(:2: "vrfs" is not in the native model: its namespace is ")" + std::string(routing_uri) +
-                R"(", not the model's ")" + native_uri + '"'},
+            R"(:2: "vrfs" is not in "router-static" of the native model: its namespace is ")" +
+                std::string(routing_uri) + R"(", not the model's ")" + native_uri + '"'},
            {"--plugin README.md -", sound, "cannot load the library"},
            {"- >/dev/full", sound, "cannot write the output"}}) {
     SCOPED_TRACE(arguments + " " + input.substr(0, 80));
