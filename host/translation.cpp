@@ -124,6 +124,7 @@ void Translation::begin_instance(const Node& instance) {
   instance_ = instance;
   instance_.children = instance_leaves_.data();
   instance_.child_count = static_cast<std::uint32_t>(instance_leaves_.size());
+  instance_.flags |= YFW_NODE_HAS_SUBTREES;  // An instance of the input may have none.
   set_current_entry(YMAP_INSTANCE_LIST, &instance_);
 }
 

@@ -404,6 +404,8 @@ TEST(Runner, Reads) {
         {{"a bare family names each path once", in_blue("ipv4"), native_routes("vrf-prefix{" + table(next_hops) + "}")},
          {"a bare static-routes names both families", in_blue(""), all_of_blue},
          {"an instance by its keys", "routing{routing-instance{" + std::string(in_vrf) + "}}", all_of_blue},
+         {"every instance", "routing{routing-instance}",
+          "router-static{vrfs{vrf{vrf-name " + families + "}} default-vrf{" + families + "}}"},
          {"the static protocol by its keys",
           "routing{routing-instance{" + std::string(in_vrf) +
               " routing-protocols{routing-protocol{type=static name=static-1}}}}",
