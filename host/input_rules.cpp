@@ -221,9 +221,11 @@ class InputChecker {
     const schema::Node* const known =
         context.parent != nullptr ? schema::find_child(*context.parent, node.tag) : nullptr;
     if (known != nullptr && (context.in_module || !known->namespace_uri.empty())) {
-      const char* const expected = known->namespace_uri.empty() ? context.module : known->namespace_uri.c_str();
-      verdicts_.reject_in_edit(line_of(node), quoted(node.tag) + " is never translated: its namespace is " +
-                                                  quoted(node.namespace_uri) + ", not " + quoted(expected));
+      const bool is_family = !known->namespace_uri.empty();
+      const char* const expected = is_family ? known->namespace_uri.c_str() : context.module;
+      verdicts_.reject_in_edit(line_of(node),
+                               quoted(node.tag) + (is_family ? " is never translated" : " would be taken for its own") +
+                                   ": its namespace is " + quoted(node.namespace_uri) + ", not " + quoted(expected));
       return false;
     }
     if (document_.side() == schema::Side::native) {

@@ -575,7 +575,7 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
                      true, "vrfipv6"),
        "17", R"("vrf-next-hop-interface-name" )" + segment_routed},
       {in_blue("ipv4{route{*destination-prefix=10.0.0.0/8}}"), "12",
-       R"("destination-prefix" is never translated: its namespace is "urn:example:other")"},
+       R"("destination-prefix" would be taken for its own: its namespace is "urn:example:other")"},
       {"routing{routing-instance{" + std::string(in_vrf) + " routing-protocols{routing-protocol{type=ospf}}}}", "6",
        R"("routing-protocol" has no "name")"},
       {"routing{-routing-instance{name=main}}", "2", no_scope},
