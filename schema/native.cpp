@@ -13,15 +13,13 @@ Node next_hop_list(const std::string& tag, const std::vector<std::string>& keys)
 }
 
 Node next_hop_table(const std::string& tag) {
-  Node table = container(
+  return container(
       tag,
       {next_hop_list("vrf-next-hop-interface-name", {"interface-name"}),
        next_hop_list("vrf-next-hop-interface-name-next-hop-address", {"interface-name", "next-hop-address"}),
        next_hop_list("vrf-next-hop-next-hop-address", {"next-hop-address"}),
        next_hop_list("vrf-next-hop-next-hop-address-explicit-path-name", {"next-hop-address", "explicit-path-name"}),
        next_hop_list("vrf-next-hop-explicit-path-name", {"explicit-path-name"})});
-  table.holds_next_hops = true;
-  return table;
 }
 
 Node prefix_list(const std::string& tag) {
@@ -57,6 +55,9 @@ Node address_family(const std::string& family, const std::string& next_hop_conta
   for (const char* kind : {"vrf-next-hop-interface-name", "vrf-next-hop-next-hop-address"}) {
     node_at(table, kind).ietf_next_hop = true;
   }
+  // The translated routes' next hops: those of a segment-routed table are of no kind that IETF has.
+  table.holds_next_hops = true;
+  node_at(node, route + "vrf-route/segment-route-next-hop-table").holds_next_hops = true;
   return node;
 }
 

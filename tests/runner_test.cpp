@@ -625,19 +625,21 @@ TEST(Runner, ANodeOfAFamilysModuleOutsideItsFamilyIsRejected) {
   };
   const std::string route = "*route{destination-prefix=10.0.0.0/8}";
   const std::string elsewhere = "is not in the model of its namespace ";
-  for (const auto& [input, uri, line, family] : std::vector<std::array<std::string, 4>>{
-           {in_blue(route), ipv4_uri, "10", "ipv4"},
-           {in_blue("ipv4{route{destination-prefix=10.0.0.0/8}} " + route), ipv6_uri, "13", "ipv6"},
+  for (const auto& [input, uri, line, tag, family] : std::vector<std::array<std::string, 5>>{
+           {in_blue(route), ipv4_uri, "10", "route", "ipv4"},
+           {in_blue("ipv4{route{destination-prefix=10.0.0.0/8}} " + route), ipv6_uri, "13", "route", "ipv6"},
            {"routing{routing-instance{" + std::string(in_vrf) + " routing-protocols{routing-protocol{type=static " +
                 "name=st0 " + route + "}}}}",
-            ipv4_uri, "9", "ipv4"},
-           {"routing{routing-instance{" + std::string(in_vrf) + " " + route + "}}", ipv6_uri, "5", "ipv6"},
+            ipv4_uri, "9", "route", "ipv4"},
+           {"routing{routing-instance{" + std::string(in_vrf) + " " + route + "}}", ipv6_uri, "5", "route", "ipv6"},
            {"routing{routing-instance{" + std::string(in_vrf) + " interfaces{interface{name=eth0 " + route + "}}}}",
-            ipv6_uri, "8", "ipv6"},
+            ipv6_uri, "8", "route", "ipv6"},
+           {"routing{routing-instance{" + std::string(in_vrf) + " *ipv6-router-advertisements}}", ipv6_uri, "5",
+            "ipv6-router-advertisements", "ipv6"},
        }) {
     SCOPED_TRACE(input);
     expect_failure(run("-", in_module(input, uri.c_str())), 2,
-                   {"standard input:" + line + ": \"route\" " + elsewhere + "\"" + uri + "\" here",
+                   {"standard input:" + line + ": \"" + tag + "\" " + elsewhere + "\"" + uri + "\" here",
                     "its module's static routes go in \"" + family + R"(" in "static-routes")"});
   }
   const Outcome read =
@@ -882,6 +884,9 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
       {in_route("-next-hop next-hop{next-hop-address=192.0.2.1}"), "14", "/vrf-next-hop-table would be " + both},
       {in_route("next-hop{next-hop-address=192.0.2.1} -next-hop"), "15", both},
       {in_route("next-hop{-outgoing-interface=eth0 outgoing-interface=eth0}"), "15", both},
+      {in_blue("ipv4{" + replace_all(route, "}", " next-hop{~outgoing-interface=eth0}}") +
+               replace_all(route, "}", " next-hop{outgoing-interface=eth0}}") + "}"),
+       "18", both + ", here and on line 14"},
       {in_route("next-hop{-next-hop-address=192.0.2.1 next-hop-address=192.0.2.2}"), "15", twice},
       {"router-static{vrfs{-vrf{vrf-name=blue} vrf{vrf-name=blue}}}", "5", both},
       {"router-static{vrfs{vrf{vrf-name=blue -vrf-name=blue}}}", "5", both},
