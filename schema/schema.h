@@ -35,7 +35,7 @@ struct Node {
   std::string fixed_value{};     // A key that the library never writes: the output gives it this value, and
   bool any_value = false;        // unless this is set, an input entry that has another value is another entry.
   bool one_next_hop = false;     // Holds a route's next hop, of which an IETF route has one: an IETF merge replaces it.
-  bool holds_next_hops = false;  // A translated route's table of next hops: only the `ietf_next_hop` kinds come through.
+  bool holds_next_hops = false;  // A translated route's next-hop table: only its `ietf_next_hop` kinds come through.
   bool ietf_next_hop = false;    // A kind of next hop that an IETF route can hold.
   bool deleted_by_key = false;   // The library carries the delete of an entry on its key.
   bool spans_families = false;   // Holds both families' routes, which need not both be there.
