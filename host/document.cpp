@@ -224,10 +224,12 @@ class Document::Reader {
     open_.pop_back();
     std::string_view value = std::string_view(text_).substr(element.text_start);
     const bool is_identity = element.schema != nullptr && element.schema->type == schema::Type::identity;
-    const std::optional<std::string> resolved = is_identity ? resolve_identity(value) : std::nullopt;
+    // One with white space around it is left as it stands, for the check of values to name.
+    const bool resolves = is_identity && !has_white_space_around(value);
+    const std::optional<std::string> resolved = resolves ? resolve_identity(value) : std::nullopt;
     if (resolved) value = *resolved;
     Node& node = builder_.close(value.empty() ? std::nullopt : std::optional(value));
-    if (is_identity && !resolved) info_of(node).undeclared_prefix = true;
+    if (resolves && !resolved) info_of(node).undeclared_prefix = true;
     text_.resize(element.text_start);
     declared_.resize(element.declared_start);
   }

@@ -18,6 +18,11 @@ inline constexpr const char* netconf_namespace = "urn:ietf:params:xml:ns:netconf
 // The characters that XML counts as white space.
 inline constexpr std::string_view xml_white_space = " \n\t\r";
 
+inline bool has_white_space_around(std::string_view text) {
+  return !text.empty() && (xml_white_space.find(text.front()) != std::string_view::npos ||
+                           xml_white_space.find(text.back()) != std::string_view::npos);
+}
+
 // The value of NETCONF's "operation" attribute.
 const char* operation_name(Operation operation);
 

@@ -104,11 +104,6 @@ std::string type_description(const schema::Node& leaf) {
   return family + (leaf.type == Type::address ? " address" : " prefix");
 }
 
-bool has_blank_end(std::string_view value) {
-  return xml_white_space.find(value.front()) != std::string_view::npos ||
-         xml_white_space.find(value.back()) != std::string_view::npos;
-}
-
 class InputChecker {
  public:
   InputChecker(Document& document, Verdicts& verdicts) : document_(document), verdicts_(verdicts) {}
@@ -295,7 +290,7 @@ class InputChecker {
       const schema::Node* const schema = schema_of(leaf);
       const bool is_value = leaf.value != nullptr && children_of(leaf).empty();
       if (schema == nullptr || schema->type == Type::text || !is_value) continue;
-      if (has_blank_end(leaf.value)) reject(leaf, quoted(leaf.value) + " has white space around it");
+      if (has_white_space_around(leaf.value)) reject(leaf, quoted(leaf.value) + " has white space around it");
       if (info_of(leaf).undeclared_prefix) reject(leaf, "the namespace of " + quoted(leaf.value) + " is not declared");
       if (schema->type == Type::identity) continue;
       const std::optional<std::string> value = canonical(*schema, leaf.value);
@@ -383,7 +378,7 @@ class InputChecker {
     for (const schema::Node& key : schema::keys_of(list)) {
       const Node* const leaf = child_for(entry, key);
       if (leaf == nullptr) check_key_given(entry, list, key, context);
-      if (leaf != nullptr) check_key_value(entry, *leaf, list, context);
+      if (leaf != nullptr) check_key_value(entry, *leaf, list);
     }
   }
 
@@ -398,13 +393,12 @@ class InputChecker {
     }
   }
 
-  void check_key_value(const Node& entry, const Node& key, const schema::Node& list, const Context& context) const {
+  void check_key_value(const Node& entry, const Node& key, const schema::Node& list) const {
     if (key.value == nullptr) reject(key, "the key " + quoted(key.tag) + " is empty");
-    // A native key that does not carry its entry's delete has none of its own: it would be taken for another's.
-    if (is_deleted(key) && !list.deleted_by_key && document_.side() == schema::Side::native &&
-        is_written(entry, context)) {
-      reject(key, "the key " + quoted(key.tag) + " is deleted, but its entry is not: delete " + quoted(entry.tag) +
-                      " instead");
+    // A native key that does not carry its entry's delete has none of its own.
+    if (is_deleted(key) && !list.deleted_by_key && document_.side() == schema::Side::native) {
+      reject(key, "the key " + quoted(key.tag) + " is deleted, but a key is deleted with its entry: delete " +
+                      quoted(entry.tag) + " alone");
     }
     // The key names the VRF's IETF instance, and the default VRF's instance is called so.
     if (list.deleted_by_key && same_text(key.value, schema::default_instance_name)) {

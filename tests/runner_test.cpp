@@ -547,7 +547,8 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
            "}}}}}}}}",
        "5", "a merge beside the delete on line 4 would be lost"},
       {native_routes("vrf-prefix{-prefix=10.0.0.0 prefix-length=8}"), "10",
-       R"(the key "prefix" is deleted, but its entry is not: delete "vrf-prefix" instead)"},
+       R"(the key "prefix" is deleted, but a key is deleted with its entry: delete "vrf-prefix" alone)"},
+      {native_routes("-vrf-prefix{prefix=10.0.0.0 -prefix-length=8}"), "11", R"(the key "prefix-length" is deleted)"},
       {native_routes("vrf-prefix{" + keys + "metric=1}"), "12",
        "\"metric\" is not in \"vrf-prefix\" of the native model\n"},
       {in_route("next-hop=192.0.2.1"), "13", text},
@@ -796,6 +797,11 @@ TEST(Runner, ANamespaceDeclarationEndsWithItsElement) {
   const std::string no_default =
       replace_all(routes, "<type>vrf-routing-instance</type>", "<rt:type xmlns=''>vrf-routing-instance</rt:type>");
   expect_failure(run("-", no_default), 2, {R"(:4: the namespace of "vrf-routing-instance" is not declared)"});
+  // White space is named as it stands, before the default namespace could hide it within the name.
+  const std::string spaced =
+      replace_all(routes, "<type>vrf-routing-instance</type>",
+                  "<rt:type xmlns='" + std::string(ipv4_uri) + "'> vrf-routing-instance</rt:type>");
+  expect_failure(run("-", spaced), 2, {R"(:4: " vrf-routing-instance" has white space around it)"});
 }
 
 // The content of a replace may say that it is merged, as that is what it is; a delete's may not.
