@@ -255,17 +255,17 @@ class InputChecker {
   // where they hold no static routes; it has no node elsewhere, and a validator refuses one.
   void check_family_module_node(const Node& node, const schema::Model& model, const Context& context) {
     const std::string& family = schema::static_routes_of(model).top.tag;
+    const std::string translated_place = R"( in "static-routes" of a static "routing-protocol")";
     const auto begins_a_tree = [&](const schema::Tree& tree) { return tree.top.tag == node.tag; };
     if (node.tag == family) {
-      verdicts_.reject_in_edit(line_of(node), "static routes that are never translated: " + quoted(node.tag) +
-                                                  R"( is not in "static-routes" of a static "routing-protocol")");
+      verdicts_.reject_in_edit(
+          line_of(node), "static routes that are never translated: " + quoted(node.tag) + " is not" + translated_place);
     } else if (context.parent == nullptr && std::ranges::any_of(model.trees, begins_a_tree)) {
       verdicts_.warn(line_of(node), quoted(node.tag) + " is passed over: it holds no static routes");
     } else {
-      verdicts_.reject_in_edit(line_of(node), quoted(node.tag) + " is not in the model of its namespace " +
-                                                  quoted(node.namespace_uri) + " here: its module's static routes go" +
-                                                  " in " + quoted(family.c_str()) +
-                                                  R"( in "static-routes" of a static "routing-protocol")");
+      verdicts_.reject_in_edit(
+          line_of(node), quoted(node.tag) + " is not in the model of its namespace " + quoted(node.namespace_uri) +
+                             " here: its module's static routes go in " + quoted(family.c_str()) + translated_place);
     }
   }
 
