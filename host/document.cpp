@@ -158,11 +158,10 @@ class Document::Reader {
     NodeInfo info{.schema = resolve(tag, namespace_uri), .line = line()};
     for (int i = 0; i < attribute_count; ++i, attributes += Attribute::size) {
       const Attribute attribute{attributes};
-      if (!same_text(attribute.name(), "operation")) continue;
-      if (same_text(attribute.namespace_uri(), netconf_namespace)) {
+      if (same_text(attribute.name(), "operation") && same_text(attribute.namespace_uri(), netconf_namespace)) {
         info.given = parse_operation(attribute.value());
       } else {
-        info.stray_operation = attribute.namespace_uri() != nullptr ? attribute.namespace_uri() : "";
+        keep_stray(attribute, info.line);
       }
     }
     builder_.open(tag, namespace_uri, edit_operation_of(info.given), info);
@@ -185,6 +184,13 @@ class Document::Reader {
     if (known == nullptr) return nullptr;
     if (!known->namespace_uri.empty()) module = known->namespace_uri.c_str();
     return namespace_uri == module || same_text(namespace_uri, module) ? known : nullptr;
+  }
+
+  void keep_stray(const Attribute& attribute, unsigned line) {
+    const char* const namespace_uri = attribute.namespace_uri();
+    document_.stray_attributes_.push_back(
+        {line, copy_text(document_.memory_, attribute.name()),
+         namespace_uri != nullptr ? copy_text(document_.memory_, namespace_uri) : nullptr});
   }
 
   static Operation parse_operation(std::string_view name) {

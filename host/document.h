@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,10 +33,20 @@ const char* operation_name(Operation operation);
 // the prefix, and others become "NAMESPACE:NAME".
 class Document {
  public:
+  // An attribute of the document that is not NETCONF's "operation". Declarations of namespaces are not attributes.
+  struct StrayAttribute {
+    unsigned line;
+    const char* name;
+    const char* namespace_uri;  // Null for none.
+  };
+
   // Reads a file, or standard input for "-". Throws std::runtime_error if it cannot be read or used.
   explicit Document(const std::string& file);
 
   [[nodiscard]] Node& root() const { return *root_; }
+
+  // In document order.
+  [[nodiscard]] std::span<const StrayAttribute> stray_attributes() const { return stray_attributes_; }
 
   // The side whose document the root is, if it is one's.
   [[nodiscard]] std::optional<schema::Side> side() const { return side_; }
@@ -64,6 +75,7 @@ class Document {
   std::shared_ptr<void> parser_;  // Kept, because the nodes' namespaces live in its dictionary.
   Node* root_ = nullptr;
   std::optional<schema::Side> side_;
+  std::vector<StrayAttribute> stray_attributes_;
   std::unordered_map<std::string_view, const Node*> instance_types_;
 };
 

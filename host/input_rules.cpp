@@ -121,6 +121,7 @@ class InputChecker {
       reject(root, "the " + std::string(operation_name(info_of(root).given)) +
                        R"( of "routing" is not carried: delete the routes of each instance)");
     }
+    check_attributes();
     visit(root, {});
   }
 
@@ -168,16 +169,36 @@ class InputChecker {
 
   void check_operation(const Node& node, const Context& context) const {
     const NodeInfo& info = info_of(node);
-    if (info.stray_operation != nullptr) {
-      const std::string found = *info.stray_operation != '\0' ? "in " + quoted(info.stray_operation) : "in none";
-      verdicts_.reject_in_edit(line_of(node), R"(the attribute "operation" is not in NETCONF's namespace ")" +
-                                                  std::string(netconf_namespace) + "\", but " + found);
-    }
     if (info.given == Operation::unsupported) {
       reject(node, "the operation is not supported: it is none of merge, replace, delete and remove");
     }
     if (info.given == Operation::replace) check_replace(node);
     if (verdicts_.edit() && context.operation_above != nullptr) check_operation_below(node, *context.operation_above);
+  }
+
+  // The runner takes no attribute but NETCONF's "operation", and would drop the others, which changes what an edit
+  // means: a misspelt operation, or one in another namespace, turns a delete into a merge. A read's filter that
+  // matches an attribute selects by metadata.
+  void check_attributes() {
+    for (const Document::StrayAttribute& attribute : document_.stray_attributes()) {
+      verdicts_.reject_in_edit(attribute.line, stray_attribute(attribute));
+    }
+  }
+
+  [[nodiscard]] std::string stray_attribute(const Document::StrayAttribute& attribute) const {
+    const char* const uri = attribute.namespace_uri;
+    const std::string found = uri != nullptr ? quoted(uri) : "none";
+    if (same_text(attribute.name, "operation")) {
+      return R"(the attribute "operation" is not in NETCONF's namespace ")" + std::string(netconf_namespace) +
+             "\", but in " + found;
+    }
+    const std::string where = uri == nullptr                      ? "in no namespace"
+                              : same_text(uri, netconf_namespace) ? "in NETCONF's namespace " + found
+                                                                  : "in the namespace " + found;
+    const std::string attribute_text = "the attribute " + quoted(attribute.name) + " " + where;
+    if (verdicts_.edit())
+      return attribute_text + R"( is not supported: "operation" is the only attribute that an edit takes)";
+    return attribute_text + " is passed over: it would select by metadata, which these models do not have";
   }
 
   // Below a delete or a replace, a child may only repeat it, or it would vanish in the output. The content of a

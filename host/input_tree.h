@@ -32,8 +32,6 @@ inline bool is_operation_on_subtree(Operation operation) {
 // What the host knows of an input node beyond what the library sees.
 struct NodeInfo {
   const schema::Node* schema = nullptr;  // Null where the model has no such node.
-  // The namespace of an "operation" attribute that is not NETCONF's, or "" for none; null if there is no such one.
-  const char* stray_operation = nullptr;
   unsigned line = 0;
   Operation given = Operation::inherited;
   bool undeclared_prefix = false;  // An identity whose prefix, or the default, has no namespace declared.

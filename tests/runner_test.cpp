@@ -442,29 +442,48 @@ TEST(Runner, Reads) {
   }
 }
 
-// An "operation" attribute in no namespace, or in another, is not NETCONF's: it would be taken for a merge.
+// An edit takes no attribute but NETCONF's "operation": the runner would drop any other, and a misspelt or stray
+// operation would turn a delete into a merge. A read is warned of them.
 constexpr const char* later_netconf_uri = "urn:ietf:params:xml:ns:netconf:base:1.1";
 
-// The document with its operations written as `operation`, where the prefix "x" is bound to NETCONF's later namespace.
-std::string with_operations_as(const std::string& document, const std::string& operation) {
-  return replace_all(replace_all(document, "nc:operation", operation),
+// The document with its operations written as `attribute`, where the prefix "x" is bound to NETCONF's later namespace.
+std::string with_operations_as(const std::string& document, const std::string& attribute) {
+  return replace_all(replace_all(document, "nc:operation", attribute),
                      " xmlns:nc=", " xmlns:x='" + std::string(later_netconf_uri) + "' xmlns:nc=");
 }
 
-const std::vector<std::array<std::string, 2>> stray_operations{
-    {"operation", "none"}, {"x:operation", '"' + std::string(later_netconf_uri) + '"'}};
+struct StrayAttribute {
+  std::string written;
+  std::string in_edit;
+  std::string in_read;
+};
 
-std::string stray_operation_message(const std::string& found) {
-  return R"(the attribute "operation" is not in NETCONF's namespace ")" + std::string(netconf_uri) + "\", but in " +
-         found;
+std::vector<StrayAttribute> stray_attributes() {
+  const std::string not_netconfs =
+      R"(the attribute "operation" is not in NETCONF's namespace ")" + std::string(netconf_uri) + "\", but in ";
+  const std::string only_operation = R"( is not supported: "operation" is the only attribute that an edit takes)";
+  const std::string metadata = " is passed over: it would select by metadata, which these models do not have";
+  const auto other = [&](const std::string& written, const std::string& named) {
+    return StrayAttribute{written, named + only_operation, named + metadata};
+  };
+  const std::string in_netconfs = R"(" in NETCONF's namespace ")" + std::string(netconf_uri) + '"';
+  return {
+      {"operation", not_netconfs + "none", not_netconfs + "none"},
+      {"x:operation", not_netconfs + '"' + later_netconf_uri + '"', not_netconfs + '"' + later_netconf_uri + '"'},
+      other("nc:operaton", R"(the attribute "operaton)" + in_netconfs),
+      other("nc:insert", R"(the attribute "insert)" + in_netconfs),
+      other("foo", R"(the attribute "foo" in no namespace)"),
+      other("xml:lang", R"(the attribute "lang" in the namespace "http://www.w3.org/XML/1998/namespace")"),
+      other("x:delete", R"(the attribute "delete" in the namespace ")" + std::string(later_netconf_uri) + '"'),
+  };
 }
 
-TEST(Runner, AReadIsOnlyWarnedOfAnOperationOutsideNetconfsNamespace) {
+TEST(Runner, AReadIsOnlyWarnedOfAnAttributeThatIsNotNetconfsOperation) {
   const std::string document = to_xml(in_blue("ipv4{-route{destination-prefix=10.0.0.0/8}}"));
-  for (const auto& [operation, found] : stray_operations) {
-    const Outcome outcome = run("--read -", with_operations_as(document, operation));
+  for (const auto& [written, in_edit, in_read] : stray_attributes()) {
+    const Outcome outcome = run("--read -", with_operations_as(document, written));
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_THAT(outcome.err, HasSubstr(":11: " + stray_operation_message(found)));
+    EXPECT_THAT(outcome.err, HasSubstr(":11: " + in_read));
   }
 }
 
@@ -989,9 +1008,9 @@ TEST(Runner, RequestsThatCannotBeMade) {
     SCOPED_TRACE(arguments + " " + input.substr(0, 80));
     expect_failure(run(arguments, input), 2, {message});
   }
-  for (const auto& [operation, found] : stray_operations) {
-    expect_failure(run("-", with_operations_as(to_xml("router-static{-default-vrf}"), operation)), 2,
-                   {":2: " + stray_operation_message(found)});
+  for (const auto& [written, in_edit, in_read] : stray_attributes()) {
+    expect_failure(run("-", with_operations_as(to_xml("router-static{-default-vrf}"), written)), 2,
+                   {":2: " + in_edit + "\n"});
   }
   EXPECT_THAT(run("--help").out, testing::StartsWith("usage: ymap-run"));
 }
