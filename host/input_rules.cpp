@@ -155,6 +155,8 @@ class InputChecker {
     const Node* const key = schema != nullptr ? key_carrying_delete(node) : nullptr;
     if (key != nullptr && is_deleted(*key)) {
       if (verdicts_.edit() && is_written(node, context)) check_beside_deleted_key(node, *key);
+      // It stands for its entry's operation from now on, so it is held to the one above it first.
+      if (verdicts_.edit() && context.operation_above != nullptr) check_operation_below(*key, *context.operation_above);
       context.operation_above = key;
     }
     context.parent = schema;

@@ -384,6 +384,10 @@ TEST(Runner, Deletes) {
       {"a VRF, by its name", "router-static{vrfs{vrf{~vrf-name=blue}}}", "routing{~routing-instance{name=blue}}"},
       {"VRFs", "router-static{vrfs{-vrf{-address-family vrf-name=blue} ~vrf{vrf-name=red}}}",
        "routing{-routing-instance{name=blue} ~routing-instance{name=red}}"},
+      {"a VRF deleted with its name, and a route below",
+       replace_all(native_routes("vrf-prefix{" + keys + "}"), "vrf{vrf-name", "-vrf{-vrf-name"),
+       "routing{-" +
+           instance("name=blue", "static-routes{ipv4{route{destination-prefix=10.0.0.0/8}}}", written_protocol) + "}"},
   });
 }
 
@@ -565,6 +569,8 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {"router-static{vrfs{vrf{-vrf-name=blue address-family{vrfipv4{vrf-unicast{vrf-prefixes{vrf-prefix{" + keys +
            "}}}}}}}}",
        "5", "a merge beside the delete on line 4 would be lost"},
+      {"router-static{vrfs{~vrf{-vrf-name=blue}}}", "4", "a delete below the remove on line 3 would be lost"},
+      {"router-static{vrfs{-vrf{~vrf-name=blue}}}", "4", "a remove below the delete on line 3 would be lost"},
       {native_routes("vrf-prefix{-prefix=10.0.0.0 prefix-length=8}"), "10",
        R"(the key "prefix" is deleted, but a key is deleted with its entry: delete "vrf-prefix" alone)"},
       {native_routes("-vrf-prefix{prefix=10.0.0.0 -prefix-length=8}"), "11", R"(the key "prefix-length" is deleted)"},
