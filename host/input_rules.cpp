@@ -6,6 +6,8 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <string_view>
+#include <unordered_set>
 
 #include "host/host_mapping.h"
 #include "host/messages.h"
@@ -133,6 +135,7 @@ class InputChecker {
     const Node* untranslated_type = nullptr;  // The type of the instance, if it is none that is translated.
     const char* module = nullptr;             // The namespace of the innermost known node.
     bool in_module = false;                   // Below the top of one of the static routes' modules.
+    bool in_untranslated = false;             // Below a native node that IETF has no place for.
   };
 
   void visit(Node& node, Context context) {
@@ -161,6 +164,7 @@ class InputChecker {
     }
     context.parent = schema;
     if (schema != nullptr) context.module = node.namespace_uri;
+    if (schema != nullptr && schema->untranslated) context.in_untranslated = true;
     for (Node& child : children_of(node)) visit(child, context);
   }
 
@@ -292,9 +296,10 @@ class InputChecker {
     }
   }
 
-  void check_known(Node& node, const schema::Node& schema, const Context& context) const {
+  void check_known(Node& node, const schema::Node& schema, const Context& context) {
     check_content(node, schema);
     if (!verdicts_.edit()) return;  // In a read, an empty leaf selects, and several values select more.
+    if (schema.untranslated && !context.in_untranslated && is_written(node, context)) warn_untranslated(node);
     check_leaves_agree(node);
     if (schema.kind == Kind::list) check_keys(node, schema, context);
     if (context.parent != nullptr && context.parent->holds_next_hops && !schema.ietf_next_hop &&
@@ -303,6 +308,13 @@ class InputChecker {
                        " is a next hop that an IETF route cannot hold");
     }
     if (is_deleted(node) && context.operation_above == nullptr) check_has_scope(context.instance, node);
+  }
+
+  // What a merge of such a node asks for is lost, so it is said, once for each tag. Its delete has no translation.
+  void warn_untranslated(const Node& node) {
+    if (warned_untranslated_.insert(node.tag).second) {
+      verdicts_.warn(line_of(node), quoted(node.tag) + " is passed over: IETF has no place for it");
+    }
   }
 
   // A platform checks each value by its type, and hands a mapping its canonical form.
@@ -457,6 +469,7 @@ class InputChecker {
 
   Document& document_;
   Verdicts& verdicts_;
+  std::unordered_set<std::string_view> warned_untranslated_;
 };
 
 }  // namespace

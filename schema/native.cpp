@@ -5,11 +5,22 @@
 namespace ipstatic::schema {
 namespace {
 
+Node untranslated(Node node) {
+  node.untranslated = true;
+  return node;
+}
+
+// A next hop's attributes, which no IETF next hop has.
+Nodes next_hop_attributes() {
+  Nodes attributes = leaves({"bfd-fast-detect", "minimum-interval", "detect-multiplier", "metric", "tag", "permanent",
+                             "vrf-lable",  // The model's own spelling.
+                             "tunnel-id", "object-name", "description", "load-metric"});
+  for (Node& attribute : attributes) attribute.untranslated = true;
+  return attributes;
+}
+
 Node next_hop_list(const std::string& tag, const std::vector<std::string>& keys) {
-  return list(tag, keys,
-              leaves({"bfd-fast-detect", "minimum-interval", "detect-multiplier", "metric", "tag", "permanent",
-                      "vrf-lable",  // The model's own spelling.
-                      "tunnel-id", "object-name", "description", "load-metric"}));
+  return list(tag, keys, next_hop_attributes());
 }
 
 Node next_hop_table(const std::string& tag) {
@@ -23,22 +34,23 @@ Node next_hop_table(const std::string& tag) {
 }
 
 Node prefix_list(const std::string& tag) {
-  return list(
-      tag, {"prefix", "prefix-length"},
-      {container("vrf-route", {next_hop_table("segment-route-next-hop-table"), next_hop_table("vrf-next-hop-table")})});
+  return list(tag, {"prefix", "prefix-length"},
+              {container("vrf-route", {untranslated(next_hop_table("segment-route-next-hop-table")),
+                                       next_hop_table("vrf-next-hop-table")})});
 }
 
 Node cast(const std::string& tag) {
   const Node topology_routes = container("vrf-prefix-topologies", {prefix_list("vrf-prefix-topology")});
-  return container(
-      tag, {container("topologies", {list("topology", {"topology-name"}, {topology_routes})}),
-            container("vrf-prefixes", {prefix_list("vrf-prefix")}), container("default-topology", {topology_routes})});
+  return container(tag,
+                   {untranslated(container("topologies", {list("topology", {"topology-name"}, {topology_routes})})),
+                    container("vrf-prefixes", {prefix_list("vrf-prefix")}),
+                    untranslated(container("default-topology", {topology_routes}))});
 }
 
 // Of all routes, only the unicast "vrf-prefixes" are translated. The handler of their "next-hop-address" needs no
 // binding: a hand-written definition replaces it.
 Node address_family(const std::string& family, const std::string& next_hop_container) {
-  Node node = container("vrf" + family, {cast("vrf-unicast"), cast("vrf-multicast")});
+  Node node = container("vrf" + family, {cast("vrf-unicast"), untranslated(cast("vrf-multicast"))});
   node.handler = Handler::hook;
 
   const std::string route = "vrf-unicast/vrf-prefixes/vrf-prefix/";
@@ -64,9 +76,10 @@ Node address_family(const std::string& family, const std::string& next_hop_conta
 Node router_static() {
   const Node families = container(
       "address-family", {address_family("ipv4", "vrf-route/vrf-next-hop-table"), address_family("ipv6", "vrf-route")});
-  Node top = container("router-static", {container("vrfs", {list("vrf", {"vrf-name"}, {families})}),
-                                         container("default-vrf", {families}),
-                                         container("maximum-routes", leaves({"ipv6-routes", "ipv4-routes"}))});
+  Node top =
+      container("router-static",
+                {container("vrfs", {list("vrf", {"vrf-name"}, {families})}), container("default-vrf", {families}),
+                 untranslated(container("maximum-routes", leaves({"ipv6-routes", "ipv4-routes"})))});
   bind_handler(top, "vrfs/vrf/vrf-name", Handler::hook);
   node_at(top, "vrfs/vrf").deleted_by_key = true;
   bind_handler(top, "default-vrf", Handler::hook);

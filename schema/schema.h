@@ -39,6 +39,7 @@ struct Node {
   bool ietf_next_hop = false;    // A kind of next hop that an IETF route can hold.
   bool deleted_by_key = false;   // The library carries the delete of an entry on its key.
   bool spans_families = false;   // Holds both families' routes, which need not both be there.
+  bool untranslated = false;     // IETF has no place for it: the library walks it, and writes nothing of it.
 
   std::string name{};  // Computed: see names.h.
 };

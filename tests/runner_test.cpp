@@ -277,6 +277,32 @@ TEST(Runner, WritesReachTheRightEntries) {
       {"a native replace of the next hop is an IETF merge",
        native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " + replaced(by_address("192.0.2.1")) + "}"),
        in_blue("ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}", written_protocol)},
+      {"an empty segment-routed table",
+       native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 vrf-route{segment-route-next-hop-table}}"),
+       in_blue("ipv4{route{destination-prefix=10.0.0.0/8}}", written_protocol),
+       R"(:13: "segment-route-next-hop-table" is passed over: IETF has no place for it)"},
+      // Each begins the line that the comment gives.
+      {"what IETF has no place for is passed over, once for each tag",
+       "router-static{vrfs{vrf{vrf-name=blue address-family{vrfipv4{vrf-unicast{"
+       "topologies{topology{topology-name=t}} "  // 8
+       "vrf-prefixes{vrf-prefix{prefix=10.0.0.0 prefix-length=8 vrf-route{vrf-next-hop-table{"
+       "vrf-next-hop-next-hop-address{next-hop-address=192.0.2.1 metric=1 tag=2}}}} "  // 19 and 20
+       "vrf-prefix{prefix=11.0.0.0 prefix-length=8 " +
+           table("vrf-next-hop-next-hop-address{next-hop-address=192.0.2.1 metric=1}") +
+           "}} "
+           "default-topology} "                                                        // 29
+           "vrf-multicast{vrf-prefixes{vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +  // 30
+           table("vrf-next-hop-next-hop-address{next-hop-address=192.0.2.1 load-metric=1}") +
+           "}}}}}}} maximum-routes{ipv4-routes=5}}",  // 40
+       in_blue("ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + " " + ietf_route("11.0.0.0", "192.0.2.1") + "}",
+               written_protocol),
+       R"(standard input:8: "topologies" is passed over: IETF has no place for it
+ymap-run: warning: standard input:19: "metric" is passed over: IETF has no place for it
+ymap-run: warning: standard input:20: "tag" is passed over: IETF has no place for it
+ymap-run: warning: standard input:29: "default-topology" is passed over: IETF has no place for it
+ymap-run: warning: standard input:30: "vrf-multicast" is passed over: IETF has no place for it
+ymap-run: warning: standard input:40: "maximum-routes" is passed over: IETF has no place for it
+)"},
   });
 }
 
@@ -699,6 +725,11 @@ TEST(Runner, AnOperationThatReachesNoOutputIsRefused) {
                    "prefix-length=8}}"),
        "8", R"(the remove of "vrf-prefixes")" + lost},
       {"-router-static{default-vrf}", "1", R"(the delete of "router-static")" + lost},
+      {"router-static{default-vrf{address-family{vrfipv4{-vrf-multicast}}}}", "5",
+       R"(the delete of "vrf-multicast")" + lost},
+      {native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +
+                     table("vrf-next-hop-next-hop-address{next-hop-address=192.0.2.1 ~metric=1}") + "}"),
+       "16", R"(the remove of "metric")" + lost},
       {in_protocol_of_later_form("-name=st0 type=static"), "4", R"(the delete of "name")" + lost},
       {"routing{control-plane-protocols{~control-plane-protocol{type=static name=st0}}}", "3",
        R"(the remove of "control-plane-protocol")" + lost},
