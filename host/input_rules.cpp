@@ -227,10 +227,16 @@ class InputChecker {
     }
   }
 
-  // A replace means the IETF merge of a route's one next hop, and nothing else can stand for it.
+  // A replace means the IETF merge of a route's one next hop, and nothing else can stand for it. In IETF, that merge is
+  // what replaces the next hop.
   void check_replace(const Node& node) const {
+    if (!verdicts_.edit()) reject(node, R"(a read cannot ask for the operation "replace")");
+    if (document_.side() == schema::Side::ietf) {
+      reject(node, R"(the operation "replace" is not supported in an IETF edit: a merge of a route's "next-hop" )"
+                   "replaces the next hop that it has, and a delete or a remove takes away what is to go");
+    }
     const schema::Node* const schema = schema_of(node);
-    if (!verdicts_.edit() || schema == nullptr || !schema->one_next_hop || document_.side() != schema::Side::native) {
+    if (schema == nullptr || !schema->one_next_hop) {
       reject(node, R"(the operation "replace" is supported only on a native route's next-hop table)");
     }
     if (children_of(node).empty()) reject(node, R"(a replaced next-hop table must hold a next hop)");

@@ -557,10 +557,10 @@ TEST(Runner, ARefusalTellsCodeMeaningTagAndPlace) {
 }
 
 // Each case is a document, and the line and reason of its message.
-void expect_rejections(const std::vector<std::array<std::string, 3>>& cases) {
+void expect_rejections(const std::vector<std::array<std::string, 3>>& cases, const std::string& options = "") {
   for (const auto& [input, line, reason] : cases) {
     SCOPED_TRACE(input);
-    expect_failure(run("-", to_xml(input)), 2, {"standard input:" + line + ": ", reason});
+    expect_failure(run(options + " -", to_xml(input)), 2, {"standard input:" + line + ": ", reason});
   }
 }
 
@@ -574,6 +574,9 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       "has no type, so its static routes might be meant for the default VRF or for a VRF: state its type, "
       R"("default-routing-instance" or "vrf-routing-instance")";
   const std::string replace_here = R"(the operation "replace" is supported only on a native route's next-hop table)";
+  const std::string ietf_replace = R"(the operation "replace" is not supported in an IETF edit: a merge of a route's )"
+                                   R"("next-hop" replaces the next hop that it has, and a delete or a remove takes )"
+                                   "away what is to go\n";
   const std::string ietf_kinds = R"(in "vrf-next-hop-table" is a next hop that an IETF route cannot hold)";
   const std::string segment_routed =
       R"(in "segment-route-next-hop-table" is a next hop that an IETF route cannot hold)";
@@ -653,8 +656,8 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {"routing{routing-instance{name=blue type=q:vrf-routing-instance}}", "4",
        R"(the namespace of "q:vrf-routing-instance" is not declared)"},
       {"routing{" + instance("type=p:vrf-routing-instance", "static-routes{ipv4}") + "}", "2", R"(has no "name")"},
-      {in_blue("+ipv4{" + route + "}"), "10", replace_here},
-      {in_route("+next-hop{next-hop-address=192.0.2.1}"), "13", replace_here},
+      {in_blue("+ipv4{" + route + "}"), "10", ietf_replace},
+      {in_route("+next-hop{next-hop-address=192.0.2.1}"), "13", ietf_replace},
       {native_routes("+vrf-prefix{" + keys + "}"), "9", replace_here},
       {native_routes("vrf-prefix{" + keys + "vrf-route{+vrf-next-hop-table}}"), "13", "must hold a next hop"},
       {native_routes("vrf-prefix{" + keys + replaced("vrf-next-hop-explicit-path-name{explicit-path-name=p}") + "}"),
@@ -877,16 +880,22 @@ TEST(Runner, AMergeMayStandInsideAReplace) {
 // A read may select by some keys, but not delete without them, nor by a value not of its type; and a bare root would
 // select everything.
 TEST(Runner, AReadWhoseOutputWouldBeInvalidIsRejected) {
-  expect_failure(run("--read -", to_xml(in_blue("ipv4{-route{destination-prefix}}"))), 2,
-                 {"standard input:11: ",
-                  "/vrf-prefixes/vrf-prefix would be a delete that names no entry, as "
-                  R"("route" lacks the values of its keys: give them)"});
+  const std::string names_none =
+      "/vrf-prefixes/vrf-prefix would be a delete that names no entry, as "
+      R"("route" lacks the values of its keys: give them)";
+  expect_rejections({{in_blue("ipv4{-route{destination-prefix}}"), "11", names_none},
+                     {in_blue("ipv4{~route{destination-prefix}}"), "11", names_none},
+                     {in_blue("ipv4=x"), "10", R"("ipv4" holds text, where the model has only other nodes)"},
+                     {in_route("next-hop=192.0.2.1"), "13", R"("next-hop" holds text)"},
+                     {in_blue("ipv4{+route{destination-prefix=10.0.0.0/8}}"), "11",
+                      R"(a read cannot ask for the operation "replace")"},
+                     {replace_all(in_blue("ipv4"), "type=static", "type=zz:static"), "7",
+                      R"(the namespace of "zz:static" is not declared)"}},
+                    "--read");
   for (const char* prefix : {"bogus", "10.0.0.0/33", "10.0.0.0"}) {
     expect_failure(run("--read -", to_xml(in_blue("ipv4{route{destination-prefix=" + std::string(prefix) + "}}"))), 2,
                    {"standard input:12: \"" + std::string(prefix) + "\" is not an IPv4 prefix"});
   }
-  expect_failure(run("--read -", to_xml(replace_all(in_blue("ipv4"), "type=static", "type=zz:static"))), 2,
-                 {R"(standard input:7: the namespace of "zz:static" is not declared)"});
   for (const char* selecting_no_routes :
        {"routing{routing-instance{name type}}", "routing{routing-instance{name=blue interfaces}}",
         "routing{router-id=192.0.2.1}"}) {
