@@ -399,10 +399,17 @@ TEST(Runner, Deletes) {
        native_routes("vrf-prefix{prefix=2001:db8:: prefix-length=32 " +
                          replaced("vrf-next-hop-interface-name{interface-name=eth0}") + "}",
                      true, "vrfipv6")},
+      {"one route twice: the remove of its interface, then the merge of an address",
+       in_blue("ipv4{route{destination-prefix=10.0.0.0/8 next-hop{~outgoing-interface=eth0}} " +
+               ietf_route("10.0.0.0", "192.0.2.1") + "}"),
+       native_routes("vrf-prefix{" + keys + " " + replaced(by_address("192.0.2.1")) + "}")},
       {"a native route", native_routes("-vrf-prefix{" + keys + "}"),
        in_blue("ipv4{-route{destination-prefix=10.0.0.0/8}}", written_protocol)},
       {"a native route, above a next hop that IETF cannot hold",
        native_routes("-vrf-prefix{" + keys + " " + table(explicit_path) + "}"),
+       in_blue("ipv4{-route{destination-prefix=10.0.0.0/8}}", written_protocol)},
+      {"a native route, above a next hop without its key",
+       native_routes("-vrf-prefix{" + keys + " " + table("vrf-next-hop-next-hop-address") + "}"),
        in_blue("ipv4{-route{destination-prefix=10.0.0.0/8}}", written_protocol)},
       {"every native route", native_routes("-vrf-prefix"), in_blue("-ipv4", written_protocol)},
       {"every native route, and one of them", native_routes("~vrf-prefix -vrf-prefix{" + keys + "}"),
@@ -436,6 +443,12 @@ TEST(Runner, Reads) {
          {"an instance by its keys", "routing{routing-instance{" + std::string(in_vrf) + "}}", all_of_blue},
          {"every instance", "routing{routing-instance}",
           "router-static{vrfs{vrf{vrf-name " + families + "}} default-vrf{" + families + "}}"},
+         {"a protocol of another type, without a name, beside the static one",
+          "routing{routing-instance{" + std::string(in_vrf) +
+              " routing-protocols{routing-protocol{type=ospf} routing-protocol{type=static name=st0 "
+              "static-routes{ipv4{" +
+              route + "}}}}}}",
+          native_routes(read_route)},
          {"the static protocol by its keys",
           "routing{routing-instance{" + std::string(in_vrf) +
               " routing-protocols{routing-protocol{type=static name=static-1}}}}",
@@ -603,6 +616,7 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {native_routes("vrf-prefix{-prefix=10.0.0.0 prefix-length=8}"), "10",
        R"(the key "prefix" is deleted, but a key is deleted with its entry: delete "vrf-prefix" alone)"},
       {native_routes("-vrf-prefix{prefix=10.0.0.0 -prefix-length=8}"), "11", R"(the key "prefix-length" is deleted)"},
+      {native_routes("vrf-prefix{prefix=10.0.0.0 ~prefix-length=8}"), "11", R"(the key "prefix-length" is deleted)"},
       {native_routes("vrf-prefix{" + keys + "metric=1}"), "12",
        "\"metric\" is not in \"vrf-prefix\" of the native model\n"},
       {in_route("next-hop=192.0.2.1"), "13", text},
@@ -927,6 +941,9 @@ TEST(Runner, AnEditWhoseOutputWouldBeInvalidOrMeanSomethingElseIsRejected) {
       {in_route("next-hop{outgoing-interface=eth0 next-hop-address=192.0.2.1}"), "15",
        "[prefix-length='8']/vrf-route/vrf-next-hop-table " + one_next_hop + "\n"},
       {in_route("next-hop{next-hop-address=192.0.2.1} next-hop{next-hop-address=192.0.2.2}"), "16", one_next_hop},
+      {in_blue("ipv4{route{destination-prefix=10.0.0.0/8 next-hop{-outgoing-interface=eth0}} " +
+               ietf_route("10.0.0.0", "192.0.2.1") + "}"),
+       "14", "/vrf-next-hop-interface-name[interface-name='eth0'] would be deleted within the replace"},
       {in_route("next-hop{-outgoing-interface=eth0 next-hop-address=192.0.2.1}"), "14",
        "/vrf-next-hop-interface-name[interface-name='eth0'] would be deleted within the replace of its route's next "
        R"(hops, which cannot fail where the next hop is not stored, as a delete must: to take "outgoing-interface" )"
