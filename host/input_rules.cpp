@@ -154,18 +154,23 @@ class InputChecker {
       if (!schema->namespace_uri.empty() && &node != &document_.root()) enter_module(context);
     }
     if (is_operation_on_subtree(info_of(node).given)) context.operation_above = &node;
-    // The library takes a deleted key for the delete of its entry.
-    const Node* const key = schema != nullptr ? key_carrying_delete(node) : nullptr;
-    if (key != nullptr && is_deleted(*key)) {
-      if (verdicts_.edit() && is_written(node, context)) check_beside_deleted_key(node, *key);
-      // It stands for its entry's operation from now on, so it is held to the one above it first.
-      if (verdicts_.edit() && context.operation_above != nullptr) check_operation_below(*key, *context.operation_above);
-      context.operation_above = key;
+    if (schema != nullptr) {
+      take_deleted_key(node, context);
+      context.module = node.namespace_uri;
+      context.in_untranslated = context.in_untranslated || schema->untranslated;
     }
     context.parent = schema;
-    if (schema != nullptr) context.module = node.namespace_uri;
-    if (schema != nullptr && schema->untranslated) context.in_untranslated = true;
     for (Node& child : children_of(node)) visit(child, context);
+  }
+
+  // The library takes a deleted key for the delete of its entry, so the key stands for the entry's operation below it,
+  // once it is held to the operation above it.
+  void take_deleted_key(const Node& entry, Context& context) const {
+    const Node* const key = key_carrying_delete(entry);
+    if (key == nullptr || !is_deleted(*key)) return;
+    if (verdicts_.edit() && is_written(entry, context)) check_beside_deleted_key(entry, *key);
+    if (verdicts_.edit() && context.operation_above != nullptr) check_operation_below(*key, *context.operation_above);
+    context.operation_above = key;
   }
 
   // Merged or replaced, not deleted by itself or by a node above it.
