@@ -237,8 +237,8 @@ class InputChecker {
   void check_replace(const Node& node) const {
     if (!verdicts_.edit()) reject(node, R"(a read cannot ask for the operation "replace")");
     if (document_.side() == schema::Side::ietf) {
-      reject(node, R"(the operation "replace" is not supported in an IETF edit: a merge of a route's "next-hop" )"
-                   "replaces the next hop that it has, and a delete or a remove takes away what is to go");
+      reject(node, R"(the operation "replace" is not supported in an IETF edit: merge what is to stay, and delete )"
+                   R"(or remove what is to go; a merged "next-hop" replaces the next hop that its route has)");
     }
     const schema::Node* const schema = schema_of(node);
     if (schema == nullptr || !schema->one_next_hop) {

@@ -52,7 +52,7 @@ class Checker {
     if (node.schema->one_next_hop) check_one_next_hop(node);
     for (const Chain& chain : node.children()) {
       if (chain.empty()) continue;
-      if (chain.front().schema->kind == Kind::leaf) check_one_value(chain);
+      if (chain.front().schema->kind == Kind::leaf) check_leaves(chain);
       for (const OutputNode& child : chain) {
         if (child.schema->kind == Kind::list) check_keys(child);
         if (child.schema->kind != Kind::leaf) check(child);
@@ -89,6 +89,26 @@ class Checker {
       return quoted(stem.tag) + " has no value: give it one";
     }
     return quoted(stem.tag) + " lacks the values of its keys: give them";
+  }
+
+  void check_leaves(const Chain& chain) {
+    check_one_value(chain);
+    for (const OutputNode& leaf : chain) check_interface_kept(leaf);
+  }
+
+  // In a read, the library hands an IPv6 route's outgoing interface over without its value, so the read asks for
+  // every interface of the route. In an edit, its entry would lack its key, which is rejected before.
+  void check_interface_kept(const OutputNode& leaf) {
+    const auto is_interface = [](const schema::Node* schema) {
+      return schema != nullptr && schema->handler == schema::Handler::outgoing_interface;
+    };
+    if (leaf.value != nullptr || !is_interface(leaf.schema) || leaf.stem == nullptr) return;
+    for (const Node& given : children_of(*leaf.stem)) {
+      if (!is_interface(schema_of(given)) || given.value == nullptr) continue;
+      verdicts_.warn(line_of(given), quoted(given.tag) + " " + quoted(given.value) +
+                                         " is passed over: the library hands it over without its value, so "
+                                         "the read asks for every interface of the route");
+    }
   }
 
   // A leaf has one value. Those of the next-hop choice are next hops, which the rule below counts.

@@ -306,6 +306,20 @@ ymap-run: warning: standard input:40: "maximum-routes" is passed over: IETF has 
   });
 }
 
+// IETF has no place for any of a native next hop's attributes.
+TEST(Runner, EachAttributeOfANativeNextHopIsPassedOverWithAWarning) {
+  std::vector<Case> cases;
+  for (const char* attribute : {"bfd-fast-detect", "minimum-interval", "detect-multiplier", "metric", "tag",
+                                "permanent", "vrf-lable", "tunnel-id", "object-name", "description", "load-metric"}) {
+    const std::string next_hop =
+        "vrf-next-hop-next-hop-address{next-hop-address=192.0.2.1 " + std::string(attribute) + "=1}";
+    cases.push_back({attribute, native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " + table(next_hop) + "}"),
+                     in_blue("ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}", written_protocol),
+                     ":16: \"" + std::string(attribute) + "\" is passed over: IETF has no place for it\n"});
+  }
+  expect_translations(cases);
+}
+
 TEST(Runner, InstancesAndTheNodesOfOtherPlugins) {
   const std::string routes = "static-routes{ipv4{route{destination-prefix=10.0.0.0/8}}}";
   const std::string written = "vrf-prefix{prefix=10.0.0.0 prefix-length=8}";
@@ -406,7 +420,7 @@ TEST(Runner, Deletes) {
       {"a native route", native_routes("-vrf-prefix{" + keys + "}"),
        in_blue("ipv4{-route{destination-prefix=10.0.0.0/8}}", written_protocol)},
       {"a native route, above a next hop that IETF cannot hold",
-       native_routes("-vrf-prefix{" + keys + " " + table(explicit_path) + "}"),
+       native_routes("-vrf-prefix{" + keys + " " + table(replace_all(explicit_path, "}", " metric=1}")) + "}"),
        in_blue("ipv4{-route{destination-prefix=10.0.0.0/8}}", written_protocol)},
       {"a native route, above a next hop without its key",
        native_routes("-vrf-prefix{" + keys + " " + table("vrf-next-hop-next-hop-address") + "}"),
@@ -480,7 +494,14 @@ TEST(Runner, Reads) {
          {"a delete that is not carried", in_route("next-hop{-outgoing-interface=eth0}"),
           native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +
                         table("vrf-next-hop-interface-name{interface-name=eth0}") + "}"),
-          "the delete of \"outgoing-interface\" has no translation"}},
+          "the delete of \"outgoing-interface\" has no translation"},
+         {"an IPv6 route's interface is handed over without its value",
+          in_blue("ipv6{route{destination-prefix=2001:db8::/32 next-hop{outgoing-interface=eth0}}}"),
+          native_routes("vrf-prefix{prefix=2001:db8:: prefix-length=32 " +
+                            table("vrf-next-hop-interface-name{interface-name}") + "}",
+                        true, "vrfipv6"),
+          R"(:14: "outgoing-interface" "eth0" is passed over: the library hands it over without its value, so the )"
+          "read asks for every interface of the route\n"}},
         option);
   }
 }
@@ -528,6 +549,10 @@ TEST(Runner, AReadIsOnlyWarnedOfAnAttributeThatIsNotNetconfsOperation) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_THAT(outcome.err, HasSubstr(":11: " + in_read));
   }
+  // Each is warned of, however many an element has.
+  const Outcome two = run("--read -", with_operations_as(document, "foo='' nc:insert"));
+  EXPECT_THAT(two.err, HasSubstr(R"(:11: the attribute "foo" in no namespace is passed over)"));
+  EXPECT_THAT(two.err, HasSubstr(R"(:11: the attribute "insert" in NETCONF's namespace)"));
 }
 
 TEST(Runner, StringsAreKeptAsTheyStandAndEscaped) {
@@ -587,9 +612,9 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       "has no type, so its static routes might be meant for the default VRF or for a VRF: state its type, "
       R"("default-routing-instance" or "vrf-routing-instance")";
   const std::string replace_here = R"(the operation "replace" is supported only on a native route's next-hop table)";
-  const std::string ietf_replace = R"(the operation "replace" is not supported in an IETF edit: a merge of a route's )"
-                                   R"("next-hop" replaces the next hop that it has, and a delete or a remove takes )"
-                                   "away what is to go\n";
+  const std::string ietf_replace = R"(the operation "replace" is not supported in an IETF edit: merge what is to )"
+                                   R"(stay, and delete or remove what is to go; a merged "next-hop" replaces the )"
+                                   "next hop that its route has\n";
   const std::string ietf_kinds = R"(in "vrf-next-hop-table" is a next hop that an IETF route cannot hold)";
   const std::string segment_routed =
       R"(in "segment-route-next-hop-table" is a next hop that an IETF route cannot hold)";
@@ -612,6 +637,7 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
            "}}}}}}}}",
        "5", "a merge beside the delete on line 4 would be lost"},
       {"router-static{vrfs{~vrf{-vrf-name=blue}}}", "4", "a delete below the remove on line 3 would be lost"},
+      {"router-static{~vrfs{vrf{-vrf-name=blue}}}", "4", "a delete below the remove on line 2 would be lost"},
       {"router-static{vrfs{-vrf{~vrf-name=blue}}}", "4", "a remove below the delete on line 3 would be lost"},
       {native_routes("vrf-prefix{-prefix=10.0.0.0 prefix-length=8}"), "10",
        R"(the key "prefix" is deleted, but a key is deleted with its entry: delete "vrf-prefix" alone)"},
@@ -673,6 +699,7 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {in_blue("+ipv4{" + route + "}"), "10", ietf_replace},
       {in_route("+next-hop{next-hop-address=192.0.2.1}"), "13", ietf_replace},
       {native_routes("+vrf-prefix{" + keys + "}"), "9", replace_here},
+      {"router-static{+unheard-of}", "2", replace_here},
       {native_routes("vrf-prefix{" + keys + "vrf-route{+vrf-next-hop-table}}"), "13", "must hold a next hop"},
       {native_routes("vrf-prefix{" + keys + replaced("vrf-next-hop-explicit-path-name{explicit-path-name=p}") + "}"),
        "14", ietf_kinds},
@@ -901,6 +928,7 @@ TEST(Runner, AReadWhoseOutputWouldBeInvalidIsRejected) {
                      {in_blue("ipv4{~route{destination-prefix}}"), "11", names_none},
                      {in_blue("ipv4=x"), "10", R"("ipv4" holds text, where the model has only other nodes)"},
                      {in_route("next-hop=192.0.2.1"), "13", R"("next-hop" holds text)"},
+                     {in_route("next-hop{next-hop-address{x}}"), "14", R"("next-hop-address" holds elements)"},
                      {in_blue("ipv4{+route{destination-prefix=10.0.0.0/8}}"), "11",
                       R"(a read cannot ask for the operation "replace")"},
                      {replace_all(in_blue("ipv4"), "type=static", "type=zz:static"), "7",
@@ -1075,6 +1103,8 @@ TEST(Runner, RequestsThatCannotBeMade) {
     expect_failure(run("-", with_operations_as(to_xml("router-static{-default-vrf}"), written)), 2,
                    {":2: " + in_edit + "\n"});
   }
+  expect_failure(run("-", replace_all(to_xml("router-static{-default-vrf}"), "nc:operation='delete'", "foo=''")), 2,
+                 {R"(:2: the attribute "foo" in no namespace is not supported)"});
   EXPECT_THAT(run("--help").out, testing::StartsWith("usage: ymap-run"));
 }
 
