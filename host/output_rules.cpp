@@ -1,6 +1,7 @@
 #include "host/verdicts.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "host/host_mapping.h"
@@ -97,14 +98,16 @@ class Checker {
   }
 
   // In a read, the library hands an IPv6 route's outgoing interface over without its value, so the read asks for
-  // every interface of the route. In an edit, its entry would lack its key, which is rejected before.
+  // every interface of the route. In an edit, its entry would lack its key, which is rejected before. A read of an
+  // instance of no type hands it over twice.
   void check_interface_kept(const OutputNode& leaf) {
     const auto is_interface = [](const schema::Node* schema) {
       return schema != nullptr && schema->handler == schema::Handler::outgoing_interface;
     };
     if (leaf.value != nullptr || !is_interface(leaf.schema) || leaf.stem == nullptr) return;
     for (const Node& given : children_of(*leaf.stem)) {
-      if (!is_interface(schema_of(given)) || given.value == nullptr) continue;
+      if (!is_interface(schema_of(given)) || given.value == nullptr || !warned_interfaces_.insert(&given).second)
+        continue;
       verdicts_.warn(line_of(given), quoted(given.tag) + " " + quoted(given.value) +
                                          " is passed over: the library hands it over without its value, so "
                                          "the read asks for every interface of the route");
@@ -148,6 +151,7 @@ class Checker {
 
   Verdicts& verdicts_;
   std::vector<const OutputNode*> trail_;
+  std::unordered_set<const Node*> warned_interfaces_;
   bool in_replace_ = false;
 };
 

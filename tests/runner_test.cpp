@@ -504,6 +504,15 @@ TEST(Runner, Reads) {
           "read asks for every interface of the route\n"}},
         option);
   }
+  // An instance of no type is read as both that it may be, but what it holds is warned of once.
+  const Outcome typeless = run("--read -", to_xml("routing{" +
+                                                  instance("name=main",
+                                                           "static-routes{ipv6{route{destination-prefix=2001:db8::/32 "
+                                                           "next-hop{outgoing-interface=eth0}}}}") +
+                                                  "}"));
+  EXPECT_EQ(typeless.err, R"(ymap-run: warning: standard input:13: "outgoing-interface" "eth0" is passed over: the )"
+                          "library hands it over without its value, so the read asks for every interface of the "
+                          "route\n");
 }
 
 // An edit takes no attribute but NETCONF's "operation": the runner would drop any other, and a misspelt or stray
