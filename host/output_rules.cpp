@@ -53,7 +53,7 @@ class Checker {
     if (node.schema->one_next_hop) check_one_next_hop(node);
     for (const Chain& chain : node.children()) {
       if (chain.empty()) continue;
-      if (chain.front().schema->kind == Kind::leaf) check_leaves(chain);
+      if (chain.front().schema->kind == Kind::leaf) check_one_value(chain);
       for (const OutputNode& child : chain) {
         if (child.schema->kind == Kind::list) check_keys(child);
         if (child.schema->kind != Kind::leaf) check(child);
@@ -90,28 +90,6 @@ class Checker {
       return quoted(stem.tag) + " has no value: give it one";
     }
     return quoted(stem.tag) + " lacks the values of its keys: give them";
-  }
-
-  void check_leaves(const Chain& chain) {
-    check_one_value(chain);
-    for (const OutputNode& leaf : chain) check_interface_kept(leaf);
-  }
-
-  // In a read, the library hands an IPv6 route's outgoing interface over without its value, so the read asks for
-  // every interface of the route. In an edit, its entry would lack its key, which is rejected before. A read of an
-  // instance of no type hands it over twice.
-  void check_interface_kept(const OutputNode& leaf) {
-    const auto is_interface = [](const schema::Node* schema) {
-      return schema != nullptr && schema->handler == schema::Handler::outgoing_interface;
-    };
-    if (leaf.value != nullptr || !is_interface(leaf.schema) || leaf.stem == nullptr) return;
-    for (const Node& given : children_of(*leaf.stem)) {
-      if (!is_interface(schema_of(given)) || given.value == nullptr || !warned_interfaces_.insert(&given).second)
-        continue;
-      verdicts_.warn(line_of(given), quoted(given.tag) + " " + quoted(given.value) +
-                                         " is passed over: the library hands it over without its value, so "
-                                         "the read asks for every interface of the route");
-    }
   }
 
   // A leaf has one value. Those of the next-hop choice are next hops, which the rule below counts.
@@ -151,7 +129,6 @@ class Checker {
 
   Verdicts& verdicts_;
   std::vector<const OutputNode*> trail_;
-  std::unordered_set<const Node*> warned_interfaces_;
   bool in_replace_ = false;
 };
 
@@ -164,6 +141,26 @@ void check_operations_carried(const Node& node, Verdicts& verdicts) {
   } else if (given == Operation::replace ? !is_replace_carried(node) : !is_delete_carried(node)) {
     verdicts.reject_in_edit(
         line_of(node), std::string("the ") + operation_name(given) + " of " + quoted(node.tag) + " has no translation");
+  }
+}
+
+bool is_interface(const schema::Node* schema) {
+  return schema != nullptr && schema->handler == schema::Handler::outgoing_interface;
+}
+
+// In a read, the library hands an IPv6 route's outgoing interface over without its value, so the read asks for every
+// interface of the route. In an edit, its entry would lack its key, which is rejected before. An interface is handed
+// over more than once where its route is given twice, or its instance has no type.
+void check_interfaces_kept(const OutputTree& tree, Verdicts& verdicts) {
+  std::unordered_set<const Node*> warned;
+  for (const auto& [leaf, stem] : tree.valueless_leaves()) {
+    if (!is_interface(leaf)) continue;
+    for (const Node& given : children_of(*stem)) {
+      if (!is_interface(schema_of(given)) || given.value == nullptr || !warned.insert(&given).second) continue;
+      verdicts.warn(line_of(given), quoted(given.tag) + " " + quoted(given.value) +
+                                        " loses its value in the library, so the read asks for every interface of "
+                                        "the route");
+    }
   }
 }
 
@@ -182,6 +179,7 @@ void check_output(const OutputTree& output, Verdicts& verdicts) {
   check_operations_carried(verdicts.input().root(), verdicts);
   check_read_selects(output, verdicts);
   Checker(verdicts).check(output.root());
+  check_interfaces_kept(output, verdicts);
 }
 
 }  // namespace ipstatic::host

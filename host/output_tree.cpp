@@ -136,6 +136,7 @@ bool OutputTree::add(const Write& write, std::span<const Level> hierarchy, bool 
     }
   }
   if (!implied && write.source != nullptr && is_deleted(*write.source)) mark_deleted(*node, *write.source);
+  if (write.value == nullptr && path->target->kind == Kind::leaf) valueless_leaves_.emplace_back(path->target, stem_);
   return true;
 }
 
@@ -161,6 +162,7 @@ OutputTree::ResolvedPath* OutputTree::resolve(std::string_view path) {
     if (!child->namespace_uri.empty()) resolved.namespace_uri = child->namespace_uri;
     node = child;
   }
+  resolved.target = node;
   return &paths_.emplace(path, std::move(resolved)).first->second;
 }
 

@@ -67,11 +67,17 @@ class OutputTree {
   [[nodiscard]] const OutputNode& root() const { return root_; }
   [[nodiscard]] bool has_operations() const { return has_operations_; }
 
+  // Each leaf that a write named without a value, and the input node that the write stems from.
+  [[nodiscard]] std::span<const std::pair<const schema::Node*, const Node*>> valueless_leaves() const {
+    return valueless_leaves_;
+  }
+
  private:
   struct ResolvedPath {
     std::vector<std::size_t> steps;  // The index of each node of a path among its parent's schema children.
     std::string namespace_uri;
     const char* value = nullptr;  // The last one written. A repeat shares it: each family repeats its VRF's name.
+    const schema::Node* target = nullptr;
   };
 
   ResolvedPath* resolve(std::string_view path);
@@ -84,6 +90,7 @@ class OutputTree {
   Arena memory_;
   PathMap<ResolvedPath> paths_;
   bool has_operations_ = false;
+  std::vector<std::pair<const schema::Node*, const Node*>> valueless_leaves_;
   const Node* stem_ = nullptr;  // What the write that is being added stems from.
   OutputNode root_;
 };

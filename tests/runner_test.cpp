@@ -500,8 +500,15 @@ TEST(Runner, Reads) {
           native_routes("vrf-prefix{prefix=2001:db8:: prefix-length=32 " +
                             table("vrf-next-hop-interface-name{interface-name}") + "}",
                         true, "vrfipv6"),
-          R"(:14: "outgoing-interface" "eth0" is passed over: the library hands it over without its value, so the )"
-          "read asks for every interface of the route\n"}},
+          R"(:14: "outgoing-interface" "eth0" loses its value in the library, so the read asks for every interface of )"
+          "the route\n"},
+         {"and so does a route given twice",
+          in_blue("ipv6{route{destination-prefix=2001:db8::/32 next-hop{outgoing-interface}} "
+                  "route{destination-prefix=2001:db8::/32 next-hop{outgoing-interface=eth2}}}"),
+          native_routes("vrf-prefix{prefix=2001:db8:: prefix-length=32 " +
+                            table("vrf-next-hop-interface-name{interface-name}") + "}",
+                        true, "vrfipv6"),
+          R"(:18: "outgoing-interface" "eth2" loses its value)"}},
         option);
   }
   // An instance of no type is read as both that it may be, but what it holds is warned of once.
@@ -510,9 +517,8 @@ TEST(Runner, Reads) {
                                                            "static-routes{ipv6{route{destination-prefix=2001:db8::/32 "
                                                            "next-hop{outgoing-interface=eth0}}}}") +
                                                   "}"));
-  EXPECT_EQ(typeless.err, R"(ymap-run: warning: standard input:13: "outgoing-interface" "eth0" is passed over: the )"
-                          "library hands it over without its value, so the read asks for every interface of the "
-                          "route\n");
+  EXPECT_EQ(typeless.err, R"(ymap-run: warning: standard input:13: "outgoing-interface" "eth0" loses its value in )"
+                          "the library, so the read asks for every interface of the route\n");
 }
 
 // An edit takes no attribute but NETCONF's "operation": the runner would drop any other, and a misspelt or stray
