@@ -186,11 +186,10 @@ class Document::Reader {
     return namespace_uri == module || same_text(namespace_uri, module) ? known : nullptr;
   }
 
+  // Its namespace lives in the parser's dictionary, as the nodes' do.
   void keep_stray(const Attribute& attribute, unsigned line) {
-    const char* const namespace_uri = attribute.namespace_uri();
     document_.stray_attributes_.push_back(
-        {line, copy_text(document_.memory_, attribute.name()),
-         namespace_uri != nullptr ? copy_text(document_.memory_, namespace_uri) : nullptr});
+        {line, copy_text(document_.memory_, attribute.name()), attribute.namespace_uri()});
   }
 
   static Operation parse_operation(std::string_view name) {

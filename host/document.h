@@ -37,7 +37,7 @@ class Document {
   struct StrayAttribute {
     unsigned line;
     const char* name;
-    const char* namespace_uri;  // Null for none.
+    const char* namespace_uri;  // Null for none. It lives as long as the document.
   };
 
   // Reads a file, or standard input for "-". Throws std::runtime_error if it cannot be read or used.
