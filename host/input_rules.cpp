@@ -336,7 +336,9 @@ class InputChecker {
       const schema::Node* const schema = schema_of(leaf);
       const bool is_value = leaf.value != nullptr && children_of(leaf).empty();
       if (schema == nullptr || schema->type == Type::text || !is_value) continue;
-      if (has_white_space_around(leaf.value)) reject(leaf, quoted(leaf.value) + " has white space around it");
+      if (has_white_space_around(leaf.value)) {
+        reject(leaf, quoted(leaf.tag) + " has white space around its value " + quoted(leaf.value));
+      }
       if (info_of(leaf).undeclared_prefix) reject(leaf, "the namespace of " + quoted(leaf.value) + " is not declared");
       if (schema->type == Type::identity) continue;
       const std::optional<std::string> value = canonical(*schema, leaf.value);

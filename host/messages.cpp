@@ -1,21 +1,33 @@
 #include "host/messages.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 namespace ipstatic::host {
 namespace {
 
 constexpr std::size_t longest_excerpt = 120;
 
-bool ends_line(char c) { return c == '\0' || c == '\n' || c == '\r'; }
+// White space that would not show as itself in a message of one line.
+constexpr std::array<std::pair<char, const char*>, 3> escapes{{{'\n', "\\n"}, {'\t', "\\t"}, {'\r', "\\r"}}};
 
 bool continues_utf8_character(char c) { return (static_cast<unsigned char>(c) & 0xc0U) == 0x80; }
 
 }  // namespace
 
 std::string excerpt(const char* text) {
-  std::size_t size = 0;
-  while (size < longest_excerpt && !ends_line(text[size])) ++size;
-  while (size > 0 && continues_utf8_character(text[size])) --size;
-  return std::string(text, size) + (text[size] != '\0' ? "..." : "");
+  std::string shown;
+  const char* next = text;
+  for (; *next != '\0' && (shown.size() < longest_excerpt || continues_utf8_character(*next)); ++next) {
+    const auto* const escape = std::ranges::find(escapes, *next, &std::pair<char, const char*>::first);
+    if (escape != escapes.end()) {
+      shown += escape->second;
+    } else {
+      shown += *next;
+    }
+  }
+  return *next != '\0' ? shown + "..." : shown;
 }
 
 std::string quoted(const char* text) { return text != nullptr ? '"' + excerpt(text) + '"' : "(none)"; }

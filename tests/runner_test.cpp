@@ -689,6 +689,8 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {"routing{routing-instance{" + std::string(in_vrf) + " routing-protocols{routing-protocol{type=ospf}}}}", "6",
        R"("routing-protocol" has no "name")"},
       {"routing{-routing-instance{name=main}}", "2", no_scope},
+      {"routing{" + instance("name=\nmain", "static-routes{ipv4{" + route + "}}") + "}", "2",
+       R"(the routing instance "\nmain" has no type)"},
       {"routing{~routing-instance}", "2", R"("routing-instance" has no "name")"},
       {replace_all(in_blue("ipv4{" + route + "}"), "type=static name=st0 ", ""), "6",
        R"("routing-protocol" has no "type")"},
@@ -826,10 +828,11 @@ TEST(Runner, ValuesAreCheckedByTheirTypes) {
       {ipv4_next_hop("192.0.2.1/32"), "14", R"("192.0.2.1/32" is not an IPv4 address)"},
       {ipv4_next_hop("2001:db8::1"), "14", "is not an IPv4 address"},
       {ipv4_next_hop("192.0.2.1%"), "14", "is not an IPv4 address"},
-      {ipv4_prefix("\t10.0.0.0/8"), "12", "has white space around it"},
+      {ipv4_prefix("\t10.0.0.0/8"), "12", R"("destination-prefix" has white space around its value "\t10.0.0.0/8")"},
       {replace_all(ipv4_prefix("10.0.0.0/8"), "type=static", "type=\trt:static"), "7",
-       R"("	rt:static" has white space around it)"},
-      {"routing{routing-instance{name=blue type=vrf-routing-instance\n}}", "4", "has white space around it"},
+       R"("type" has white space around its value "\trt:static")"},
+      {"routing{routing-instance{name=blue type=vrf-routing-instance\n}}", "4",
+       R"("type" has white space around its value "vrf-routing-instance\n")"},
       {native("10.0.0.0", "24/8"), "11", R"("24/8" is not a prefix length from 0 to 32)"},
       {native("10.0.0.0", "33"), "11", "is not a prefix length from 0 to 32"},
       {native("2001:db8::", "129", "vrfipv6"), "11", "is not a prefix length from 0 to 128"},
@@ -843,6 +846,13 @@ TEST(Runner, ValuesAreCheckedByTheirTypes) {
       {native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " + table(by_address("192.0.2.256")) + "}"), "15",
        "is not an IPv4 address"},
   });
+  // As some pretty-printers lay a value out: the message shows its white space, and not only its first line.
+  const std::string document = to_xml(ipv4_prefix("PREFIX"));
+  for (const auto& [written, shown] : std::vector<std::array<std::string, 2>>{
+           {"\n      10.40.0.0/16\n    ", R"(\n      10.40.0.0/16\n    )"}, {"&#13;10.0.0.0/8", R"(\r10.0.0.0/8)"}}) {
+    expect_failure(run("-", replace_all(document, "PREFIX", written)), 2,
+                   {R"(standard input:12: "destination-prefix" has white space around its value ")" + shown + "\"\n"});
+  }
 }
 
 // The library gets a value's canonical form, so two spellings of one prefix are one route.
@@ -916,7 +926,7 @@ TEST(Runner, ANamespaceDeclarationEndsWithItsElement) {
   const std::string spaced =
       replace_all(routes, "<type>vrf-routing-instance</type>",
                   "<rt:type xmlns='" + std::string(ipv4_uri) + "'> vrf-routing-instance</rt:type>");
-  expect_failure(run("-", spaced), 2, {R"(:4: " vrf-routing-instance" has white space around it)"});
+  expect_failure(run("-", spaced), 2, {R"(:4: "type" has white space around its value " vrf-routing-instance")"});
 }
 
 // The content of a replace may say that it is merged, as that is what it is; a delete's may not.
