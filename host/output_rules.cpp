@@ -1,6 +1,7 @@
 #include "host/verdicts.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_set>
 #include <utility>
 
@@ -56,6 +57,7 @@ class Checker {
       if (chain.front().schema->kind == Kind::leaf) check_one_value(chain);
       for (const OutputNode& child : chain) {
         if (child.schema->kind == Kind::list) check_keys(child);
+        if (child.schema->kind == Kind::list) check_has_next_hop(child);
         if (child.schema->kind != Kind::leaf) check(child);
       }
     }
@@ -90,6 +92,25 @@ class Checker {
       return quoted(stem.tag) + " has no value: give it one";
     }
     return quoted(stem.tag) + " lacks the values of its keys: give them";
+  }
+
+  // IETF requires a next hop of every route, as its choice of one is mandatory, so a server takes a route that is
+  // merged without one only where the route is stored already. A native route may have none. Below a delete, a route
+  // is only part of it.
+  void check_has_next_hop(const OutputNode& route) {
+    const auto& schemas = route.schema->children;
+    const auto next_hop = std::ranges::find_if(schemas, &schema::Node::one_next_hop);
+    if (next_hop == schemas.end() || route.operation != Operation::merge ||
+        std::ranges::any_of(trail_, &OutputNode::deleted)) {
+      return;
+    }
+    const auto holds_any = [](const OutputNode& node) {
+      return std::ranges::any_of(node.children(), std::not_fn(std::ranges::empty));
+    };
+    if (std::ranges::any_of(route.chains[next_hop - schemas.begin()], holds_any)) return;
+    verdicts_.warn(route.line(), "the route " + quoted(first_value(route.chains[0])) +
+                                     " has no next hop, which IETF requires of a new route: an IETF server takes it "
+                                     "only where the route is stored already");
   }
 
   // A leaf has one value. Those of the next-hop choice are next hops, which the rule below counts.

@@ -207,7 +207,10 @@ TEST(Runner, RoutesSurviveTheWayThereAndBack) {
   const Outcome back = run("-", there.out);
   expect_valid(back);
   EXPECT_EQ(to_notation(back.out), replace_all(original, client_protocol, written_protocol));
-  EXPECT_EQ(back.err, "");
+  // Each instance's route with an empty next hop comes back so, which IETF takes only where the route is stored.
+  EXPECT_THAT(back.err, testing::MatchesRegex(
+                            "(ymap-run: warning: standard input:[0-9]+: the route \"2001:db8::/32\" has no next hop, "
+                            "[^\n]*\n){3}"));
 }
 
 // Written as the routing-instance form's own examples are. What comes back has the same routes, in the same form.
@@ -247,6 +250,13 @@ std::string ietf_route(const std::string& prefix, const std::string& address) {
   return "route{destination-prefix=" + prefix + "/8 next-hop{next-hop-address=" + address + "}}";
 }
 
+// The warning of a native route without a next hop, on the line of its prefix entry, which is the ninth in a VRF.
+std::string without_next_hop(const std::string& prefix, const std::string& line = "9") {
+  return ":" + line + ": the route \"" + prefix +
+         "\" has no next hop, which IETF requires of a new route: an IETF server takes it only where the route is "
+         "stored already\n";
+}
+
 TEST(Runner, WritesReachTheRightEntries) {
   const auto families = [](const std::string& routes) {
     return "address-family{vrfipv4{vrf-unicast{vrf-prefixes{" + routes + "}}}}";
@@ -280,7 +290,21 @@ TEST(Runner, WritesReachTheRightEntries) {
       {"an empty segment-routed table",
        native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 vrf-route{segment-route-next-hop-table}}"),
        in_blue("ipv4{route{destination-prefix=10.0.0.0/8}}", written_protocol),
-       R"(:13: "segment-route-next-hop-table" is passed over: IETF has no place for it)"},
+       R"(:13: "segment-route-next-hop-table" is passed over: IETF has no place for it)"
+       "\nymap-run: warning: standard input" +
+           without_next_hop("10.0.0.0/8")},
+      {"a route without a next hop", native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8}"),
+       in_blue("ipv4{route{destination-prefix=10.0.0.0/8}}", written_protocol), without_next_hop("10.0.0.0/8")},
+      {"a route with an empty next hop, once for each entry",
+       native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 vrf-route} "
+                     "vrf-prefix{prefix=11.0.0.0 prefix-length=8 vrf-route{vrf-next-hop-table}}"),
+       in_blue("ipv4{route{destination-prefix=10.0.0.0/8} route{destination-prefix=11.0.0.0/8 next-hop}}",
+               written_protocol),
+       without_next_hop("10.0.0.0/8") + "ymap-run: warning: standard input" + without_next_hop("11.0.0.0/8", "13")},
+      {"a route that gets its next hop from a second entry",
+       native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8} vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +
+                     table(by_address("192.0.2.1")) + "}"),
+       in_blue("ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}", written_protocol)},
       // Each begins the line that the comment gives.
       {"what IETF has no place for is passed over, once for each tag",
        "router-static{vrfs{vrf{vrf-name=blue address-family{vrfipv4{vrf-unicast{"
@@ -886,18 +910,19 @@ TEST(Runner, ValuesAreTranslatedInTheirCanonicalForm) {
       {"the longest IPv6 length", in_blue("ipv6{route{destination-prefix=2001:db8::1/128}}"),
        native_routes("vrf-prefix{prefix=2001:db8::1 prefix-length=128}", true, "vrfipv6")},
       {"a native length", native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=+008}"),
-       in_blue("ipv4{route{destination-prefix=10.0.0.0/8}}", written_protocol)},
+       in_blue("ipv4{route{destination-prefix=10.0.0.0/8}}", written_protocol), without_next_hop("10.0.0.0/8")},
       {"a native length with a sign", native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=+24}"),
-       in_blue("ipv4{route{destination-prefix=10.0.0.0/24}}", written_protocol)},
+       in_blue("ipv4{route{destination-prefix=10.0.0.0/24}}", written_protocol), without_next_hop("10.0.0.0/24")},
       {"a native length that cuts a byte", native_routes("vrf-prefix{prefix=10.16.0.0 prefix-length=12}"),
-       in_blue("ipv4{route{destination-prefix=10.16.0.0/12}}", written_protocol)},
+       in_blue("ipv4{route{destination-prefix=10.16.0.0/12}}", written_protocol), without_next_hop("10.16.0.0/12")},
       {"the longest native IPv4 length", native_routes("vrf-prefix{prefix=192.0.2.1 prefix-length=32}"),
-       in_blue("ipv4{route{destination-prefix=192.0.2.1/32}}", written_protocol)},
+       in_blue("ipv4{route{destination-prefix=192.0.2.1/32}}", written_protocol), without_next_hop("192.0.2.1/32")},
       {"the longest native IPv6 length",
        native_routes("vrf-prefix{prefix=2001:db8::1 prefix-length=128}", true, "vrfipv6"),
-       in_blue("ipv6{route{destination-prefix=2001:db8::1/128}}", written_protocol)},
+       in_blue("ipv6{route{destination-prefix=2001:db8::1/128}}", written_protocol),
+       without_next_hop("2001:db8::1/128")},
       {"a native IPv6 prefix", native_routes("vrf-prefix{prefix=2001:DB8:: prefix-length=32}", true, "vrfipv6"),
-       in_blue("ipv6{route{destination-prefix=2001:db8::/32}}", written_protocol)},
+       in_blue("ipv6{route{destination-prefix=2001:db8::/32}}", written_protocol), without_next_hop("2001:db8::/32")},
   });
 }
 
