@@ -28,6 +28,12 @@ Operation deleted_operation(const Node& source) {
   return removed ? Operation::remove : Operation::deleted;
 }
 
+bool asks_delete(const Node& source) {
+  const schema::Node* const schema = schema_of(source);
+  if (schema != nullptr && schema->spans_families) return info_of(source).given == Operation::deleted;
+  return deleted_operation(source) == Operation::deleted;
+}
+
 const char* key_of_deleted_entry(const Node& source, const OutputNode& entry) {
   const schema::Node* const schema = schema_of(source);
   const bool keyless = entry.schema->key_count == 1 && first_value(entry.chains[0]) == nullptr;
@@ -39,7 +45,9 @@ void lift_whole_list_delete(OutputNode& container, Chain& entries) {
   const auto whole = std::ranges::find_if(entries, deletes_whole_list);
   if (whole == entries.end()) return;
   if (!container.deleted()) container.operation = whole->operation;
+  take_delete(container, *whole);
   container.stem = whole->stem;
+  if (container.asks_remove()) note_lost_delete(container, container.line());
   for (const OutputNode& entry : entries) {
     note_contradiction(container, entry);
     if (container.contradiction.first == 0) container.contradiction = entry.contradiction;  // The entry goes.

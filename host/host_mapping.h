@@ -17,12 +17,16 @@ namespace ipstatic::host {
 // second pass the library shows a delete as a remove, and marks the node, which stays a delete.
 [[nodiscard]] Operation deleted_operation(const Node& source);
 
+// Whether the source asked for a delete, which must fail where nothing is stored, and not for a remove, which need
+// not. A delete that spans both families stays one, though it is written as removes.
+[[nodiscard]] bool asks_delete(const Node& source);
+
 // The library names a deleted outgoing interface's next-hop entry without its key; the deleted leaf's value is that
 // key. Null where no key is to be filled in.
 [[nodiscard]] const char* key_of_deleted_entry(const Node& source, const OutputNode& entry);
 
 // The delete of every entry of a list, which names none, is written on the container that holds only the list, since
-// an entry without its keys is no entry. It covers all other deletes of the entries.
+// an entry without its keys is no entry. It covers all other deletes of the entries, but a remove covers no delete.
 void lift_whole_list_delete(OutputNode& container, Chain& entries);
 
 // A replace takes away all that it does not hold, so a remove within it is done already, and is dropped, unless the

@@ -219,8 +219,7 @@ class InputChecker {
     const Operation above_given = info_of(above).given;
     if (given != Operation::inherited && given != above_given &&
         !(given == Operation::merge && above_given == Operation::replace)) {
-      reject(node, "a " + std::string(operation_name(given)) + " below the " + operation_name(above_given) +
-                       " on line " + std::to_string(line_of(above)) + " would be lost");
+      reject(node, lost_below(given, above_given, line_of(above)));
     }
   }
 

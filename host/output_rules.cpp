@@ -42,6 +42,7 @@ class Checker {
 
   void check(const OutputNode& node) {
     trail_.push_back(&node);
+    if (node.lost_delete.first != 0 && verdicts_.edit()) check_lost_delete(node);
     if (node.contradiction.second != 0) check_contradiction(node);
     // A replace leaves only what it holds, and cannot fail as the delete of a next hop that is not stored must.
     if (node.deleted() && in_replace_) {
@@ -66,6 +67,12 @@ class Checker {
   }
 
  private:
+  // The delete must fail where nothing is stored, and the remove that takes its place need not.
+  void check_lost_delete(const OutputNode& node) const {
+    const auto [delete_line, remove_line] = node.lost_delete;
+    verdicts_.reject(delete_line, lost_below(Operation::deleted, Operation::remove, remove_line));
+  }
+
   void check_contradiction(const OutputNode& node) {
     const auto [earlier, later] = node.contradiction;
     verdicts_.reject_in_edit(

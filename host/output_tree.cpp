@@ -43,13 +43,29 @@ std::optional<std::string> identity(const OutputNode& node) {
   return keys;
 }
 
-// Moves all that `later` holds into `earlier`.
+// Moves all that `later` holds into `earlier`. A remove asked of either takes the place of the deletes within both,
+// unless one of the two is an asked delete, which then covers them.
 void absorb(OutputNode& earlier, OutputNode& later) {
   note_contradiction(earlier, later);
+  const unsigned remove_line = earlier.asks_remove() ? earlier.line() : later.asks_remove() ? later.line() : 0;
   if (later.operation == Operation::replace && !earlier.deleted()) earlier.operation = Operation::replace;
+  take_delete(earlier, later);
   for (std::size_t i = 0; i < later.children().size(); ++i) {
     earlier.chains[i].splice_after(earlier.chains[i].before_begin(), later.chains[i]);
   }
+  if (remove_line != 0 && !earlier.asks_delete()) note_lost_delete(earlier, remove_line);
+}
+
+// The first line of a delete asked below the node; zero if there is none.
+unsigned first_delete_within(const OutputNode& node) {
+  unsigned first = 0;
+  for (const Chain& chain : node.children()) {
+    for (const OutputNode& child : chain) {
+      const unsigned line = child.asks_delete() ? child.line() : first_delete_within(child);
+      if (line != 0 && (first == 0 || line < first)) first = line;
+    }
+  }
+  return first;
 }
 
 void merge_equals(Chain& chain) {
@@ -100,6 +116,17 @@ void note_contradiction(OutputNode& node, const OutputNode& other) {
   }
 }
 
+void take_delete(OutputNode& node, const OutputNode& other) {
+  if (!node.deleted() || !other.deleted()) return;
+  if (other.operation == Operation::deleted) node.operation = Operation::deleted;
+  node.delete_asked = node.delete_asked || other.delete_asked;
+}
+
+void note_lost_delete(OutputNode& node, unsigned remove_line) {
+  const unsigned delete_line = first_delete_within(node);
+  if (delete_line != 0 && node.lost_delete.first == 0) node.lost_delete = {delete_line, remove_line};
+}
+
 const char* first_value(const Chain& chain) {
   const auto valued = std::ranges::find_if(chain, &OutputNode::value);
   return valued != chain.end() ? valued->value : nullptr;
@@ -142,6 +169,7 @@ bool OutputTree::add(const Write& write, std::span<const Level> hierarchy, bool 
 
 void OutputTree::mark_deleted(OutputNode& node, const Node& source) {
   node.operation = deleted_operation(source);
+  node.delete_asked = asks_delete(source);
   has_operations_ = true;
   if (const char* const key = key_of_deleted_entry(source, node)) leaf_for(node, 0, key);
 }

@@ -27,12 +27,19 @@ struct OutputNode {
   const Node* owner = nullptr;  // The input node during whose walk it takes the writes to its place; null for always.
   const Node* stem = nullptr;   // The input node that it stems from; null for the root.
   Operation operation = Operation::merge;
-  bool named = false;  // A write named the node itself, not only something in it.
+  bool delete_asked = false;  // Asked as a delete, which fails where nothing is stored, even if written as a remove.
+  bool named = false;         // A write named the node itself, not only something in it.
 
   // The lines of two nodes that were merged into this one, one deleted and one not; zero if there were none.
   std::pair<unsigned, unsigned> contradiction{};
 
+  // The lines of a delete within the node and of a remove that was asked of it, which would take the delete's place;
+  // zero if there were none.
+  std::pair<unsigned, unsigned> lost_delete{};
+
   [[nodiscard]] bool deleted() const { return operation == Operation::deleted || operation == Operation::remove; }
+  [[nodiscard]] bool asks_delete() const { return deleted() && delete_asked; }
+  [[nodiscard]] bool asks_remove() const { return deleted() && !delete_asked; }
   [[nodiscard]] unsigned line() const { return stem != nullptr ? line_of(*stem) : 0; }
   [[nodiscard]] std::span<Chain> children() const { return {chains, schema->children.size()}; }
   [[nodiscard]] std::span<Chain> keys() const { return {chains, schema->key_count}; }
@@ -42,6 +49,14 @@ bool has_any_key(const OutputNode& entry);
 
 // Notes the lines of the two, if one is deleted and the other not, unless the node has a contradiction already.
 void note_contradiction(OutputNode& node, const OutputNode& other);
+
+// Where both are deleted, the node takes the other's asked delete, which must fail where nothing is stored, over its
+// own remove, which need not.
+void take_delete(OutputNode& node, const OutputNode& other);
+
+// Notes the first delete asked within the node, which a remove asked of it on `remove_line` would take the place of,
+// unless the node has a lost delete already.
+void note_lost_delete(OutputNode& node, unsigned remove_line);
 
 // The first value in a chain, and its second node; or null.
 const char* first_value(const Chain& chain);

@@ -129,6 +129,15 @@ std::string in_blue(const std::string& families, const std::string& protocol = c
   return "routing{" + instance(in_vrf, "static-routes{" + families + "}", protocol) + "}";
 }
 
+// Static protocols of the instance "blue", which are its one native table whatever their names.
+std::string static_protocol(const std::string& name, const std::string& inside) {
+  return "routing-protocol{type=static name=" + name + " " + inside + "}";
+}
+
+std::string in_blue_protocols(const std::string& protocols) {
+  return "routing{routing-instance{" + std::string(in_vrf) + " routing-protocols{" + protocols + "}}}";
+}
+
 std::string by_address(const std::string& address) {
   return "vrf-next-hop-next-hop-address{next-hop-address=" + address + "}";
 }
@@ -450,11 +459,38 @@ TEST(Runner, Deletes) {
        native_routes("-vrf-prefix{" + keys + " " + table("vrf-next-hop-next-hop-address") + "}"),
        in_blue("ipv4{-route{destination-prefix=10.0.0.0/8}}", written_protocol)},
       {"every native route", native_routes("-vrf-prefix"), in_blue("-ipv4", written_protocol)},
-      {"every native route, and one of them", native_routes("~vrf-prefix -vrf-prefix{" + keys + "}"),
-       in_blue("~ipv4", written_protocol)},
+      {"every native route, and one of them", native_routes("-vrf-prefix ~vrf-prefix{" + keys + "}"),
+       in_blue("-ipv4", written_protocol)},
       {"a VRF, by its name", "router-static{vrfs{vrf{~vrf-name=blue}}}", "routing{~routing-instance{name=blue}}"},
       {"VRFs", "router-static{vrfs{-vrf{-address-family vrf-name=blue} ~vrf{vrf-name=red}}}",
        "routing{-routing-instance{name=blue} ~routing-instance{name=red}}"},
+      {"a route removed, then deleted",
+       in_blue("ipv4{~route{destination-prefix=10.0.0.0/8} -route{destination-prefix=10.0.0.0/8}}"),
+       native_routes("-vrf-prefix{" + keys + "}")},
+      {"a route removed in one family element, then deleted in another",
+       in_blue("ipv4{~route{destination-prefix=10.0.0.0/8}} ipv4{-route{destination-prefix=10.0.0.0/8}}"),
+       native_routes("-vrf-prefix{" + keys + "}")},
+      {"a route deleted in one static protocol, then removed in another",
+       in_blue_protocols(static_protocol("st0", "static-routes{ipv4{-route{destination-prefix=10.0.0.0/8}}}") +
+                         static_protocol("st1", "static-routes{ipv4{~route{destination-prefix=10.0.0.0/8}}}")),
+       native_routes("-vrf-prefix{" + keys + "}")},
+      {"a route deleted in two static protocols",
+       in_blue_protocols(static_protocol("st0", "static-routes{ipv4{-route{destination-prefix=10.0.0.0/8}}}") +
+                         static_protocol("st1", "static-routes{ipv4{-route{destination-prefix=10.0.0.0/8}}}")),
+       native_routes("-vrf-prefix{" + keys + "}")},
+      {"routes merged in two static protocols",
+       in_blue_protocols(static_protocol("st0", "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}}") +
+                         static_protocol("st1", "static-routes{ipv4{" + ietf_route("11.0.0.0", "192.0.2.2") + "}}")),
+       native_routes("vrf-prefix{" + keys + " " + replaced(by_address("192.0.2.1")) +
+                     "} vrf-prefix{prefix=11.0.0.0 prefix-length=8 " + replaced(by_address("192.0.2.2")) + "}")},
+      {"a route removed in another element below a family's delete",
+       in_blue("-ipv4 ipv4{~route{destination-prefix=10.0.0.0/8}}"), native_cast("-vrf-prefixes")},
+      {"an instance deleted, and given again with a route deleted",
+       "routing{-routing-instance{" + std::string(in_vrf) + "} " +
+           instance(in_vrf, "static-routes{ipv4{-route{destination-prefix=10.0.0.0/8}}}") + "}",
+       all_of_blue},
+      {"a native route removed, then deleted", native_routes("~vrf-prefix{" + keys + "} -vrf-prefix{" + keys + "}"),
+       in_blue("ipv4{-route{destination-prefix=10.0.0.0/8}}", written_protocol)},
       {"a VRF deleted with its name, and a route below",
        replace_all(native_routes("vrf-prefix{" + keys + "}"), "vrf{vrf-name", "-vrf{-vrf-name"),
        "routing{-" +
@@ -526,6 +562,18 @@ TEST(Runner, Reads) {
                         true, "vrfipv6"),
           R"(:14: "outgoing-interface" "eth0" loses its value in the library, so the read asks for every interface of )"
           "the route\n"},
+         {"a delete below another element's remove only selects", in_blue("~ipv4 ipv4{-" + route + "}"),
+          native_cast("~vrf-prefixes")},
+         {"an IPv4 route's interface keeps its value", in_route("next-hop{outgoing-interface=eth0 next-hop-address}"),
+          native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +
+                        table("vrf-next-hop-interface-name{interface-name=eth0} "
+                              "vrf-next-hop-next-hop-address{next-hop-address}") +
+                        "}")},
+         {"an empty IPv6 interface has no value to lose",
+          in_blue("ipv6{route{destination-prefix=2001:db8::/32 next-hop{outgoing-interface}}}"),
+          native_routes("vrf-prefix{prefix=2001:db8:: prefix-length=32 " +
+                            table("vrf-next-hop-interface-name{interface-name}") + "}",
+                        true, "vrfipv6")},
          {"and so does a route given twice",
           in_blue("ipv6{route{destination-prefix=2001:db8::/32 next-hop{outgoing-interface}} "
                   "route{destination-prefix=2001:db8::/32 next-hop{outgoing-interface=eth2}}}"),
@@ -677,6 +725,31 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
        "5", "a merge beside the delete on line 4 would be lost"},
       {"router-static{vrfs{~vrf{-vrf-name=blue}}}", "4", "a delete below the remove on line 3 would be lost"},
       {"router-static{~vrfs{vrf{-vrf-name=blue}}}", "4", "a delete below the remove on line 2 would be lost"},
+      {"router-static{vrfs{vrf{-vrf-name=blue ~address-family}}}", "5",
+       "a remove below the delete on line 4 would be lost"},
+      // A delete below a remove of another element that names the same node or one above it.
+      {in_blue("~ipv4 ipv4{-" + route + "}"), "12", "a delete below the remove on line 10 would be lost\n"},
+      {in_blue_protocols(static_protocol("st0", "static-routes{ipv4{-" + route + "}}") +
+                         static_protocol("st1", "static-routes{~ipv4}")),
+       "11", "a delete below the remove on line 17 would be lost"},
+      {in_blue_protocols("~routing-protocol{type=static name=old} " +
+                         static_protocol("new", "static-routes{ipv4{-" + route + "}}")),
+       "14", "a delete below the remove on line 6 would be lost"},
+      {in_blue_protocols("~routing-protocol{type=static name=st0} " +
+                         static_protocol("st0", "static-routes{ipv4{-" + route + "}}")),
+       "14", "a delete below the remove on line 6 would be lost"},
+      {"routing{~routing-instance{" + std::string(in_vrf) + "} " +
+           instance(in_vrf, "static-routes{ipv4{-" + route + "}}") + "}",
+       "14", "a delete below the remove on line 2 would be lost"},
+      {in_blue_protocols(static_protocol("st0", "static-routes{ipv4{route{destination-prefix=10.0.0.0/8 -next-hop}}}") +
+                         static_protocol("st1", "static-routes{ipv4{~" + route + "}}")),
+       "13", "a delete below the remove on line 19 would be lost"},
+      {native_routes("~vrf-prefix -vrf-prefix{" + keys + "}"), "10",
+       "a delete below the remove on line 9 would be lost"},
+      {"router-static{vrfs{~vrf{vrf-name=blue} vrf{vrf-name=blue address-family{vrfipv4{vrf-unicast{vrf-prefixes{"
+       "-vrf-prefix{" +
+           keys + "}}}}}}}}",
+       "11", "a delete below the remove on line 3 would be lost"},
       {"router-static{vrfs{-vrf{~vrf-name=blue}}}", "4", "a remove below the delete on line 3 would be lost"},
       {native_routes("vrf-prefix{-prefix=10.0.0.0 prefix-length=8}"), "10",
        R"(the key "prefix" is deleted, but a key is deleted with its entry: delete "vrf-prefix" alone)"},
@@ -1048,6 +1121,9 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
       {in_blue("-ipv4 ipv4{-" + route + " " + route + "}"), "14", both},
       {in_blue("ipv4{-" + route + " " + route + "} -ipv4"), "13", both},
       {in_route("-next-hop next-hop{next-hop-address=192.0.2.1}"), "14", "/vrf-next-hop-table would be " + both},
+      // The delete of the route covers the remove, which takes no delete's place.
+      {in_blue("ipv4{-" + route + " route{destination-prefix=10.0.0.0/8 -next-hop} ~" + route + "}"), "13",
+       both + ", here and on line 11"},
       {in_route("next-hop{next-hop-address=192.0.2.1} -next-hop"), "15", both},
       {in_route("next-hop{-outgoing-interface=eth0 outgoing-interface=eth0}"), "15", both},
       {in_blue("ipv4{" + replace_all(route, "}", " next-hop{~outgoing-interface=eth0}}") +
@@ -1155,6 +1231,9 @@ TEST(Runner, RequestsThatCannotBeMade) {
   }
   expect_failure(run("-", replace_all(to_xml("router-static{-default-vrf}"), "nc:operation='delete'", "foo=''")), 2,
                  {R"(:2: the attribute "foo" in no namespace is not supported)"});
+  // An attribute is named before any fault of the nodes, wherever it stands.
+  expect_failure(run("-", with_operations_as(to_xml("router-static{*unheard-of -default-vrf}"), "foo")), 2,
+                 {R"(:3: the attribute "foo" in no namespace is not supported)"});
   EXPECT_THAT(run("--help").out, testing::StartsWith("usage: ymap-run"));
 }
 
