@@ -28,7 +28,7 @@ Operation deleted_operation(const Node& source) {
   return removed ? Operation::remove : Operation::deleted;
 }
 
-bool asks_delete(const Node& source) {
+bool delete_is_asked(const Node& source) {
   const schema::Node* const schema = schema_of(source);
   if (schema != nullptr && schema->spans_families) return info_of(source).given == Operation::deleted;
   return deleted_operation(source) == Operation::deleted;

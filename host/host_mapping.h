@@ -19,7 +19,7 @@ namespace ipstatic::host {
 
 // Whether the source asked for a delete, which must fail where nothing is stored, and not for a remove, which need
 // not. A delete that spans both families stays one, though it is written as removes.
-[[nodiscard]] bool asks_delete(const Node& source);
+[[nodiscard]] bool delete_is_asked(const Node& source);
 
 // The library names a deleted outgoing interface's next-hop entry without its key; the deleted leaf's value is that
 // key. Null where no key is to be filled in.

@@ -11,8 +11,9 @@ namespace {
 
 constexpr std::size_t longest_excerpt = 120;
 
-// White space that would not show as itself in a message of one line.
-constexpr std::array<std::pair<char, const char*>, 3> escapes{{{'\n', "\\n"}, {'\t', "\\t"}, {'\r', "\\r"}}};
+// White space that would not show as itself in a message of one line, and what would make the escapes ambiguous.
+constexpr std::array<std::pair<char, const char*>, 5> escapes{
+    {{'\n', "\\n"}, {'\t', "\\t"}, {'\r', "\\r"}, {'\\', "\\\\"}, {'"', "\\\""}}};
 
 bool continues_utf8_character(char c) { return (static_cast<unsigned char>(c) & 0xc0U) == 0x80; }
 

@@ -8,8 +8,8 @@
 
 namespace ipstatic::host {
 
-// The beginning of a text, with its line breaks and tabs written as \n, \r and \t. One long text can be named in any
-// number of messages, so none holds it whole.
+// The beginning of a text, with its line breaks and tabs written as \n, \r and \t, and a backslash or a double quote
+// after a backslash. One long text can be named in any number of messages, so none holds it whole.
 std::string excerpt(const char* text);
 
 // An excerpt in quotes, or "(none)" for null.

@@ -57,8 +57,10 @@ class Checker {
       if (chain.empty()) continue;
       if (chain.front().schema->kind == Kind::leaf) check_one_value(chain);
       for (const OutputNode& child : chain) {
-        if (child.schema->kind == Kind::list) check_keys(child);
-        if (child.schema->kind == Kind::list) check_has_next_hop(child);
+        if (child.schema->kind == Kind::list) {
+          check_keys(child);
+          check_has_next_hop(child);
+        }
         if (child.schema->kind != Kind::leaf) check(child);
       }
     }

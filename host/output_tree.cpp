@@ -169,7 +169,7 @@ bool OutputTree::add(const Write& write, std::span<const Level> hierarchy, bool 
 
 void OutputTree::mark_deleted(OutputNode& node, const Node& source) {
   node.operation = deleted_operation(source);
-  node.delete_asked = asks_delete(source);
+  node.delete_asked = delete_is_asked(source);
   has_operations_ = true;
   if (const char* const key = key_of_deleted_entry(source, node)) leaf_for(node, 0, key);
 }

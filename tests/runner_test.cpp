@@ -788,6 +788,11 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {"routing{-routing-instance{name=main}}", "2", no_scope},
       {"routing{" + instance("name=\nmain", "static-routes{ipv4{" + route + "}}") + "}", "2",
        R"(the routing instance "\nmain" has no type)"},
+      {"routing{" + instance(R"(name=a"b\nc)", "static-routes{ipv4{" + route + "}}") + "}", "2",
+       R"(the routing instance "a\"b\\nc" has no type)"},
+      // A long name is cut after 120 bytes, but not within a character.
+      {"routing{" + instance("name=a" + repeated("\u00e9", 70), "static-routes{ipv4{" + route + "}}") + "}", "2",
+       "the routing instance \"a" + repeated("\u00e9", 60) + "...\" has no type"},
       {"routing{~routing-instance}", "2", R"("routing-instance" has no "name")"},
       {replace_all(in_blue("ipv4{" + route + "}"), "type=static name=st0 ", ""), "6",
        R"("routing-protocol" has no "type")"},
