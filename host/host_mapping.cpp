@@ -50,14 +50,15 @@ void lift_whole_list_delete(OutputNode& container, Chain& entries) {
   if (container.asks_remove()) note_lost_delete(container, container.line());
   for (const OutputNode& entry : entries) {
     note_contradiction(container, entry);
-    if (container.contradiction.first == 0) container.contradiction = entry.contradiction;  // The entry goes.
+    if (container.conflict.kind == Conflict::Kind::none) container.conflict = entry.conflict;  // The entry goes.
   }
   entries.remove_if(std::mem_fn(&OutputNode::deleted));
 }
 
 void drop_removes_within_replace(Chain& chain) {
-  chain.remove_if(
-      [](const OutputNode& node) { return node.operation == Operation::remove && node.contradiction.first == 0; });
+  chain.remove_if([](const OutputNode& node) {
+    return node.operation == Operation::remove && node.conflict.kind == Conflict::Kind::none;
+  });
 }
 
 std::vector<const char*> instance_types(const char* name, const char* type, bool edit) {

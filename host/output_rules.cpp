@@ -42,8 +42,7 @@ class Checker {
 
   void check(const OutputNode& node) {
     trail_.push_back(&node);
-    if (node.lost_delete.first != 0 && verdicts_.edit()) check_lost_delete(node);
-    if (node.contradiction.second != 0) check_contradiction(node);
+    if (node.conflict.kind != Conflict::Kind::none) check_conflict(node);
     // A replace leaves only what it holds, and cannot fail as the delete of a next hop that is not stored must.
     if (node.deleted() && in_replace_) {
       reject(node.line(), node,
@@ -69,16 +68,15 @@ class Checker {
   }
 
  private:
-  // The delete must fail where nothing is stored, and the remove that takes its place need not.
-  void check_lost_delete(const OutputNode& node) const {
-    const auto [delete_line, remove_line] = node.lost_delete;
-    verdicts_.reject(delete_line, lost_below(Operation::deleted, Operation::remove, remove_line));
-  }
-
-  void check_contradiction(const OutputNode& node) {
-    const auto [earlier, later] = node.contradiction;
-    verdicts_.reject_in_edit(
-        later, place(node) + " would be both deleted and written, here and on line " + std::to_string(earlier));
+  // A lost delete must fail where nothing is stored, and the remove that takes its place need not.
+  void check_conflict(const OutputNode& node) {
+    const auto [first, second] = node.conflict.lines;
+    if (node.conflict.kind == Conflict::Kind::lost_delete) {
+      verdicts_.reject_in_edit(first, lost_below(Operation::deleted, Operation::remove, second));
+    } else {
+      verdicts_.reject_in_edit(
+          second, place(node) + " would be both deleted and written, here and on line " + std::to_string(first));
+    }
   }
 
   // An entry without its keys is no entry, though a read may select by some. A delete of a whole list was made one of

@@ -111,8 +111,8 @@ void settle_node(OutputNode& node, Above above, bool is_root) {
 bool has_any_key(const OutputNode& entry) { return std::ranges::any_of(entry.keys(), first_value); }
 
 void note_contradiction(OutputNode& node, const OutputNode& other) {
-  if (node.deleted() != other.deleted() && node.contradiction.first == 0) {
-    node.contradiction = std::minmax(node.line(), other.line());
+  if (node.deleted() != other.deleted() && node.conflict.kind == Conflict::Kind::none) {
+    node.conflict = {Conflict::Kind::deleted_and_written, std::minmax(node.line(), other.line())};
   }
 }
 
@@ -124,7 +124,9 @@ void take_delete(OutputNode& node, const OutputNode& other) {
 
 void note_lost_delete(OutputNode& node, unsigned remove_line) {
   const unsigned delete_line = first_delete_within(node);
-  if (delete_line != 0 && node.lost_delete.first == 0) node.lost_delete = {delete_line, remove_line};
+  if (delete_line != 0 && node.conflict.kind != Conflict::Kind::lost_delete) {
+    node.conflict = {Conflict::Kind::lost_delete, {delete_line, remove_line}};
+  }
 }
 
 const char* first_value(const Chain& chain) {

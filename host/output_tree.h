@@ -17,6 +17,17 @@ namespace ipstatic::host {
 
 struct OutputNode;
 
+// Two operations that met in a node, of which no output could keep both.
+struct Conflict {
+  enum class Kind : std::uint8_t {
+    none,
+    deleted_and_written,  // The lines of two nodes merged into the node, one deleted and one not.
+    lost_delete,          // The lines of a delete within the node, and of the remove that would take its place.
+  };
+  Kind kind = Kind::none;
+  std::pair<unsigned, unsigned> lines{};
+};
+
 // The instances of one schema node below one parent.
 using Chain = std::pmr::forward_list<OutputNode>;
 
@@ -30,12 +41,7 @@ struct OutputNode {
   bool delete_asked = false;  // Asked as a delete, which fails where nothing is stored, even if written as a remove.
   bool named = false;         // A write named the node itself, not only something in it.
 
-  // The lines of two nodes that were merged into this one, one deleted and one not; zero if there were none.
-  std::pair<unsigned, unsigned> contradiction{};
-
-  // The lines of a delete within the node and of a remove that was asked of it, which would take the delete's place;
-  // zero if there were none.
-  std::pair<unsigned, unsigned> lost_delete{};
+  Conflict conflict{};  // The first, but a lost delete is noted over the other kind.
 
   [[nodiscard]] bool deleted() const { return operation == Operation::deleted || operation == Operation::remove; }
   [[nodiscard]] bool asks_delete() const { return deleted() && delete_asked; }
@@ -47,7 +53,7 @@ struct OutputNode {
 
 bool has_any_key(const OutputNode& entry);
 
-// Notes the lines of the two, if one is deleted and the other not, unless the node has a contradiction already.
+// Notes the lines of the two, if one is deleted and the other not, unless the node has a conflict already.
 void note_contradiction(OutputNode& node, const OutputNode& other);
 
 // Where both are deleted, the node takes the other's asked delete, which must fail where nothing is stored, over its
@@ -55,7 +61,7 @@ void note_contradiction(OutputNode& node, const OutputNode& other);
 void take_delete(OutputNode& node, const OutputNode& other);
 
 // Notes the first delete asked within the node, which a remove asked of it on `remove_line` would take the place of,
-// unless the node has a lost delete already.
+// unless the node has a lost delete already. It is the conflict that the node reports.
 void note_lost_delete(OutputNode& node, unsigned remove_line);
 
 // The first value in a chain, and its second node; or null.

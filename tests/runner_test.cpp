@@ -562,8 +562,8 @@ TEST(Runner, Reads) {
                         true, "vrfipv6"),
           R"(:14: "outgoing-interface" "eth0" loses its value in the library, so the read asks for every interface of )"
           "the route\n"},
-         {"a delete below another element's remove only selects", in_blue("~ipv4 ipv4{-" + route + "}"),
-          native_cast("~vrf-prefixes")},
+         {"a delete below another element's remove is lost", in_blue("~ipv4 ipv4{-" + route + "}"),
+          native_cast("~vrf-prefixes"), ":12: a delete below the remove on line 10 would be lost\n"},
          {"an IPv4 route's interface keeps its value", in_route("next-hop{outgoing-interface=eth0 next-hop-address}"),
           native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +
                         table("vrf-next-hop-interface-name{interface-name=eth0} "
