@@ -119,23 +119,26 @@ Outcome run(const std::string& arguments, const std::string& input = "", const s
 constexpr const char* client_protocol = "st0";
 constexpr const char* written_protocol = "static";
 
+// All the static protocols of an instance, whatever their names, are its one native table.
+std::string static_protocol(const std::string& name, const std::string& inside) {
+  return "routing-protocol{type=static name=" + name + " " + inside + "}";
+}
+
+std::string instance_of_protocols(const std::string& leaves, const std::string& protocols) {
+  return "routing-instance{" + leaves + " routing-protocols{" + protocols + "}}";
+}
+
 std::string instance(const std::string& leaves, const std::string& static_routes,
                      const std::string& protocol = client_protocol) {
-  return "routing-instance{" + leaves + " routing-protocols{routing-protocol{type=static name=" + protocol + " " +
-         static_routes + "}}}";
+  return instance_of_protocols(leaves, static_protocol(protocol, static_routes));
 }
 
 std::string in_blue(const std::string& families, const std::string& protocol = client_protocol) {
   return "routing{" + instance(in_vrf, "static-routes{" + families + "}", protocol) + "}";
 }
 
-// Static protocols of the instance "blue", which are its one native table whatever their names.
-std::string static_protocol(const std::string& name, const std::string& inside) {
-  return "routing-protocol{type=static name=" + name + " " + inside + "}";
-}
-
 std::string in_blue_protocols(const std::string& protocols) {
-  return "routing{routing-instance{" + std::string(in_vrf) + " routing-protocols{" + protocols + "}}}";
+  return "routing{" + instance_of_protocols(in_vrf, protocols) + "}";
 }
 
 std::string by_address(const std::string& address) {
