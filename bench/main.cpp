@@ -23,6 +23,8 @@ using schema::Side;
 constexpr unsigned few_routes = 10'000;
 constexpr unsigned many_routes = 1'000'000;
 constexpr unsigned document_routes = 100'000;
+constexpr unsigned few_twins = 10'000;
+constexpr unsigned many_twins = 100'000;
 
 // An edit of routes in memory, with logging off.
 class Edit {
@@ -133,15 +135,38 @@ double run_program(const std::string& program, const std::string& file) {
   return kibibytes * 1024 / 1e6;
 }
 
+// False if the document could not be written.
+bool write_document(const TemporaryFile& file, const std::function<void(std::ostream&)>& write) {
+  std::ofstream stream(file.path());
+  write(stream);
+  stream.close();
+  return static_cast<bool>(stream);
+}
+
 void runner_against_xmllint(benchmark::State& state, Side side) {
   const TemporaryFile file("routes.xml");
-  std::ofstream stream(file.path());
-  write_routes(stream, side, document_routes);
-  stream.close();
-  if (!stream) return fail(state, "could not write " + file.path());
+  if (!write_document(file, [&](std::ostream& stream) { write_routes(stream, side, document_routes); })) {
+    return fail(state, "could not write " + file.path());
+  }
   compare(state,
           {"runner_ms", 1e3, [&] { state.counters["peak_MB"] = run_program("'" IPSTATIC_RUNNER "'", file.path()); }},
           {"xmllint_ms", 1e3, [&] { run_program("xmllint --noout", file.path()); }});
+}
+
+// One family named many times in a document costs what as many routes cost. The small document is run as often as
+// makes as many twins.
+void twin_among_100k_against_10k(benchmark::State& state) {
+  const TemporaryFile many("many-twins.xml");
+  const TemporaryFile few("few-twins.xml");
+  const auto write = [](const TemporaryFile& file, unsigned count) {
+    return write_document(file, [&](std::ostream& stream) { write_twins(stream, count); });
+  };
+  if (!write(many, many_twins) || !write(few, few_twins)) return fail(state, "could not write the twins' documents");
+  const auto run_few = [&] {
+    for (unsigned done = 0; done < many_twins; done += few_twins) run_program("'" IPSTATIC_RUNNER "'", few.path());
+  };
+  compare(state, {"among_100k_us", 1e6 / many_twins, [&] { run_program("'" IPSTATIC_RUNNER "'", many.path()); }},
+          {"among_10k_us", 1e6 / many_twins, run_few});
 }
 
 BENCHMARK_CAPTURE(route_against_floor, native_to_ietf, Side::native)->UseRealTime();
@@ -150,6 +175,7 @@ BENCHMARK_CAPTURE(million_against_ten_thousand, native_to_ietf, Side::native)->U
 BENCHMARK_CAPTURE(million_against_ten_thousand, ietf_to_native, Side::ietf)->UseRealTime();
 BENCHMARK_CAPTURE(runner_against_xmllint, native_to_ietf, Side::native)->UseRealTime();
 BENCHMARK_CAPTURE(runner_against_xmllint, ietf_to_native, Side::ietf)->UseRealTime();
+BENCHMARK(twin_among_100k_against_10k)->UseRealTime();
 
 }  // namespace
 }  // namespace ipstatic::bench

@@ -12,15 +12,16 @@ using schema::Side;
 class Sink {
  public:
   virtual ~Sink() = default;
-  virtual void open(std::string_view tag, const char* namespace_uri) = 0;
+  virtual void open(std::string_view tag, const char* namespace_uri, bool removed) = 0;
   virtual void close(std::string_view tag) = 0;
   virtual void leaf(std::string_view tag, const std::string& value) = 0;
 
-  // Opens each step of the path around what `inside` adds.
-  void within(std::string_view path, const std::function<void()>& inside, const char* namespace_uri = nullptr) {
+  // Opens each step of the path around what `inside` adds. Only the last step may be removed.
+  void within(std::string_view path, const std::function<void()>& inside, const char* namespace_uri = nullptr,
+              bool removed = false) {
     const std::string_view tag = path.substr(0, path.find('/'));
-    open(tag, namespace_uri);
-    tag == path ? inside() : within(path.substr(tag.size() + 1), inside);
+    open(tag, namespace_uri, tag == path && removed);
+    tag == path ? inside() : within(path.substr(tag.size() + 1), inside, nullptr, removed);
     close(tag);
   }
 };
@@ -29,13 +30,14 @@ class TreeSink : public Sink {
  public:
   explicit TreeSink(host::TreeBuilder& builder) : builder_(builder) {}
 
-  void open(std::string_view tag, const char* namespace_uri) override {
+  void open(std::string_view tag, const char* namespace_uri, bool removed) override {
     if (namespace_uri != nullptr) namespace_uri_ = namespace_uri;
-    builder_.open(tag, namespace_uri_);
+    builder_.open(tag, namespace_uri_, removed ? std::uint32_t{YFW_EDIT_REMOVE} : host::edit_merge,
+                  {.given = removed ? host::Operation::remove : host::Operation::inherited});
   }
   void close(std::string_view /*tag*/) override { builder_.close(); }
   void leaf(std::string_view tag, const std::string& value) override {
-    open(tag, nullptr);
+    open(tag, nullptr, false);
     builder_.close(value);
   }
 
@@ -48,9 +50,10 @@ class XmlSink : public Sink {
  public:
   explicit XmlSink(std::ostream& file) : file_(file) {}
 
-  void open(std::string_view tag, const char* namespace_uri) override {
+  void open(std::string_view tag, const char* namespace_uri, bool removed) override {
     file_ << indent_ << '<' << tag;
     if (namespace_uri != nullptr) file_ << " xmlns=\"" << namespace_uri << '"';
+    if (removed) file_ << R"( xmlns:nc="urn:ietf:params:xml:ns:netconf:base:1.0" nc:operation="remove")";
     file_ << ">\n";
     indent_ += "  ";
   }
@@ -115,20 +118,41 @@ Routes::Routes(Side side, unsigned count) {
   }
 }
 
-void write_routes(std::ostream& file, Side side, unsigned count) {
+namespace {
+
+// An IETF document of the instance "blue", around what `static_routes` adds to its static routes.
+void write_ietf(std::ostream& file, const std::function<void(Sink&)>& static_routes) {
   XmlSink sink(file);
-  if (side == Side::native) return add_top(sink, side, count);
   const auto instance = [&] {
     sink.leaf("name", "blue");
     sink.leaf("type", "vrf-routing-instance");
     const auto protocol = [&] {
       sink.leaf("type", "static");
       sink.leaf("name", "static");
-      sink.within("static-routes", [&] { add_top(sink, side, count); });
+      sink.within("static-routes", [&] { static_routes(sink); });
     };
     sink.within("routing-protocols/routing-protocol", protocol);
   };
-  sink.within("routing/routing-instance", instance, schema::document(side).namespace_uri.c_str());
+  sink.within("routing/routing-instance", instance, schema::document(Side::ietf).namespace_uri.c_str());
+}
+
+}  // namespace
+
+void write_routes(std::ostream& file, Side side, unsigned count) {
+  if (side == Side::native) {
+    XmlSink sink(file);
+    return add_top(sink, side, count);
+  }
+  write_ietf(file, [&](Sink& sink) { add_top(sink, side, count); });
+}
+
+void write_twins(std::ostream& file, unsigned count) {
+  write_ietf(file, [&](Sink& sink) {
+    for (unsigned i = 0; i < count; ++i) {
+      sink.within(
+          "ipv4", [&] { add_ietf_route(sink, i); }, schema::ipv4_model().namespace_uri.c_str(), true);
+    }
+  });
 }
 
 }  // namespace ipstatic::bench

@@ -27,4 +27,7 @@ class Routes {
 // As indented XML.
 void write_routes(std::ostream& file, schema::Side side, unsigned count);
 
+// As indented XML: an IETF edit that names the family `count` times, each removed with a route of its own in it.
+void write_twins(std::ostream& file, unsigned count);
+
 }  // namespace ipstatic::bench

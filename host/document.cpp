@@ -47,11 +47,6 @@ struct Attribute {
   }
 };
 
-constexpr std::array<std::pair<Operation, const char*>, 4> operation_names{{{Operation::merge, "merge"},
-                                                                            {Operation::replace, "replace"},
-                                                                            {Operation::remove, "remove"},
-                                                                            {Operation::deleted, "delete"}}};
-
 std::uint32_t edit_operation_of(Operation operation) {
   if (operation == Operation::deleted) return YFW_EDIT_DELETE;
   if (operation == Operation::remove) return YFW_EDIT_REMOVE;
@@ -59,13 +54,6 @@ std::uint32_t edit_operation_of(Operation operation) {
 }
 
 }  // namespace
-
-const char* operation_name(Operation operation) {
-  for (const auto& [each, name] : operation_names) {
-    if (each == operation) return name;
-  }
-  return "merge";
-}
 
 // Builds the tree straight from libxml2's streaming parse.
 class Document::Reader {
@@ -159,7 +147,7 @@ class Document::Reader {
     for (int i = 0; i < attribute_count; ++i, attributes += Attribute::size) {
       const Attribute attribute{attributes};
       if (same_text(attribute.name(), "operation") && same_text(attribute.namespace_uri(), netconf_namespace)) {
-        info.given = parse_operation(attribute.value());
+        info.given = operation_named(attribute.value());
       } else {
         keep_stray(attribute, info.line);
       }
@@ -190,12 +178,6 @@ class Document::Reader {
   void keep_stray(const Attribute& attribute, unsigned line) {
     document_.stray_attributes_.push_back(
         {line, copy_text(document_.memory_, attribute.name()), attribute.namespace_uri()});
-  }
-
-  static Operation parse_operation(std::string_view name) {
-    const auto* const known =
-        std::ranges::find_if(operation_names, [&](const auto& each) { return each.second == name; });
-    return known != operation_names.end() ? known->first : Operation::unsupported;
   }
 
   void declare(std::span<const xmlChar*> declarations) {

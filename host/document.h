@@ -24,9 +24,6 @@ inline bool has_white_space_around(std::string_view text) {
                            xml_white_space.find(text.back()) != std::string_view::npos);
 }
 
-// The value of NETCONF's "operation" attribute.
-const char* operation_name(Operation operation);
-
 // An XML document as a data tree. A leaf's value is its text as it stands; a value elsewhere is text that is not
 // only white space. Each node is resolved to its schema node as it is read, as a validator does: a known tag in its
 // module's namespace. An identity's value is resolved by its prefix, or by the default namespace: ietf-routing's lose

@@ -1,7 +1,6 @@
 #include "host/host_mapping.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "ipstatic/entry_points.h"
 
@@ -47,15 +46,17 @@ void lift_whole_list_delete(OutputNode& container, Chain& entries) {
   if (!container.deleted()) container.operation = whole->operation;
   take_delete(container, *whole);
   container.stem = whole->stem;
-  if (container.asks_remove()) note_lost_delete(container, container.line());
-  for (const OutputNode& entry : entries) {
-    note_contradiction(container, entry);
-    if (container.conflict.kind == Conflict::Kind::none) container.conflict = entry.conflict;  // The entry goes.
-  }
-  entries.remove_if(std::mem_fn(&OutputNode::deleted));
+  if (container.asks_remove()) note_lost_delete(container, first_delete_within(container), container.line());
+  entries.remove_if([&](const OutputNode& entry) {
+    const bool stays = writes(entry);
+    if (stays) note_contradiction(container, entry);
+    if (container.conflict.kind == Conflict::Kind::none) container.conflict = entry.conflict;
+    return !stays;
+  });
 }
 
 void drop_removes_within_replace(Chain& chain) {
+  if (!std::ranges::all_of(chain, &OutputNode::deleted)) return;  // The output's rules reject the leaf given twice.
   chain.remove_if([](const OutputNode& node) {
     return node.operation == Operation::remove && node.conflict.kind == Conflict::Kind::none;
   });

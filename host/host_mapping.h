@@ -26,11 +26,13 @@ namespace ipstatic::host {
 [[nodiscard]] const char* key_of_deleted_entry(const Node& source, const OutputNode& entry);
 
 // The delete of every entry of a list, which names none, is written on the container that holds only the list, since
-// an entry without its keys is no entry. It covers all other deletes of the entries, but a remove covers no delete.
+// an entry without its keys is no entry. It covers the other deletes of the entries, and the entries that hold only
+// deletes, but a remove covers no delete.
 void lift_whole_list_delete(OutputNode& container, Chain& entries);
 
 // A replace takes away all that it does not hold, so a remove within it is done already, and is dropped, unless the
-// node is also written. A delete is not done: it must fail where nothing is stored, and a replace cannot.
+// node, or another of its kind, is also written. A delete is not done: it must fail where nothing is stored, and a
+// replace cannot.
 void drop_removes_within_replace(Chain& chain);
 
 // The types that an instance's routes are handed over with. A read takes an instance of no type both as the default

@@ -226,8 +226,7 @@ class InputChecker {
   // The entry is deleted by its key, so what is written beside the key would be lost.
   void check_beside_deleted_key(const Node& entry, const Node& key) const {
     for (const Node& child : children_of(entry)) {
-      if (!is_deleted(child))
-        reject(child, "a merge beside the delete on line " + std::to_string(line_of(key)) + " would be lost");
+      if (!is_deleted(child)) reject(child, lost_below(Operation::merge, info_of(key).given, line_of(key), "beside"));
     }
   }
 

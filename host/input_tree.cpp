@@ -1,7 +1,10 @@
 #include "host/input_tree.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace ipstatic::host {
 namespace {
@@ -14,7 +17,22 @@ char* copy_behind(std::pmr::memory_resource& memory, std::size_t headroom, std::
   return copy;
 }
 
+constexpr std::array<std::pair<Operation, const char*>, 4> operation_names{{{Operation::merge, "merge"},
+                                                                            {Operation::replace, "replace"},
+                                                                            {Operation::remove, "remove"},
+                                                                            {Operation::deleted, "delete"}}};
+
 }  // namespace
+
+const char* operation_name(Operation operation) {
+  const auto* const known = std::ranges::find(operation_names, operation, &std::pair<Operation, const char*>::first);
+  return known != operation_names.end() ? known->second : "merge";
+}
+
+Operation operation_named(std::string_view name) {
+  const auto* const known = std::ranges::find(operation_names, name, &std::pair<Operation, const char*>::second);
+  return known != operation_names.end() ? known->first : Operation::unsupported;
+}
 
 std::span<Node> children_of(const Node& node) {
   if ((node.flags & YFW_NODE_HAS_SUBTREES) == 0 || node.children == nullptr) return {};

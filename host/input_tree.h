@@ -24,6 +24,11 @@ inline constexpr std::uint32_t edit_merge = 0;
 // NETCONF's operations. A node that gives none has its parent's.
 enum class Operation : std::uint8_t { inherited, merge, replace, remove, deleted, unsupported };
 
+// The value of NETCONF's "operation" attribute that names an operation, and the operation that a value names:
+// unsupported for any other.
+const char* operation_name(Operation operation);
+Operation operation_named(std::string_view name);
+
 // The operations that apply to all that lies below the node that states them.
 inline bool is_operation_on_subtree(Operation operation) {
   return operation == Operation::deleted || operation == Operation::remove || operation == Operation::replace;

@@ -4,8 +4,6 @@
 #include <array>
 #include <utility>
 
-#include "host/document.h"
-
 namespace ipstatic::host {
 namespace {
 
@@ -35,9 +33,9 @@ std::string excerpt(const char* text) {
 
 std::string quoted(const char* text) { return text != nullptr ? '"' + excerpt(text) + '"' : "(none)"; }
 
-std::string lost_below(Operation below, Operation above, unsigned above_line) {
-  return "a " + std::string(operation_name(below)) + " below the " + operation_name(above) + " on line " +
-         std::to_string(above_line) + " would be lost";
+std::string lost_below(Operation below, Operation above, unsigned above_line, std::string_view where) {
+  return "a " + std::string(operation_name(below)) + " " + std::string(where) + " the " + operation_name(above) +
+         " on line " + std::to_string(above_line) + " would be lost";
 }
 
 }  // namespace ipstatic::host

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "host/input_tree.h"
 #include "schema/schema.h"
@@ -15,8 +16,9 @@ std::string excerpt(const char* text);
 // An excerpt in quotes, or "(none)" for null.
 std::string quoted(const char* text);
 
-// A node's operation, given below a node that applies another to all that lies below it, on `above_line`.
-std::string lost_below(Operation below, Operation above, unsigned above_line);
+// A node's operation, given below a node that applies another to all that lies below it, on `above_line`; or beside
+// a key that carries its entry's operation.
+std::string lost_below(Operation below, Operation above, unsigned above_line, std::string_view where = "below");
 
 // One step of a path, such as "/vrf[vrf-name='blue']". `key_value` gives the value of the key with an index, or null.
 template <typename KeyValue>

@@ -54,6 +54,7 @@ class Checker {
     if (node.schema->one_next_hop) check_one_next_hop(node);
     for (const Chain& chain : node.children()) {
       if (chain.empty()) continue;
+      if (in_replace_) check_not_removed_and_written(chain);
       if (chain.front().schema->kind == Kind::leaf) check_one_value(chain);
       for (const OutputNode& child : chain) {
         if (child.schema->kind == Kind::list) {
@@ -120,6 +121,22 @@ class Checker {
                                      "only where the route is stored already");
   }
 
+  // A replace holds a remove only where another element of the input gives the same leaf of the next hop a value.
+  // Nested, the leaf would be given twice; apart, a server that takes the two in order may end with no next hop.
+  void check_not_removed_and_written(const Chain& chain) const {
+    const auto removed = std::ranges::find_if(chain, &OutputNode::asks_remove);
+    const auto written = std::ranges::find_if_not(chain, &OutputNode::deleted);
+    if (removed == chain.end() || written == chain.end()) return;
+    const Node& removed_leaf = *removed->stem;
+    const Node& written_leaf = *written->stem;
+    verdicts_.reject(std::max(line_of(removed_leaf), line_of(written_leaf)),
+                     quoted(written_leaf.tag) + " is given twice in one next hop, removed as " +
+                         quoted(removed_leaf.value) + " on line " + std::to_string(line_of(removed_leaf)) +
+                         " and written as " + quoted(written_leaf.value) + " on line " +
+                         std::to_string(line_of(written_leaf)) +
+                         ": a server that takes the two in order may leave the route without a next hop");
+  }
+
   // A leaf has one value. Those of the next-hop choice are next hops, which the rule below counts.
   void check_one_value(const Chain& chain) const {
     const OutputNode* const extra = second_of(chain);
@@ -180,11 +197,11 @@ bool is_interface(const schema::Node* schema) {
 // interface of the route. In an edit, its entry would lack its key, which is rejected before. An interface is handed
 // over more than once where its route is given twice, or its instance has no type.
 void check_interfaces_kept(const OutputTree& tree, Verdicts& verdicts) {
-  std::unordered_set<const Node*> warned;
+  std::unordered_set<const Node*> looked_at;  // Each next hop once, however many interfaces it hands over.
   for (const auto& [leaf, stem] : tree.valueless_leaves()) {
-    if (!is_interface(leaf)) continue;
+    if (!is_interface(leaf) || !looked_at.insert(stem).second) continue;
     for (const Node& given : children_of(*stem)) {
-      if (!is_interface(schema_of(given)) || given.value == nullptr || !warned.insert(&given).second) continue;
+      if (!is_interface(schema_of(given)) || given.value == nullptr) continue;
       verdicts.warn(line_of(given), quoted(given.tag) + " " + quoted(given.value) +
                                         " loses its value in the library, so the read asks for every interface of "
                                         "the route");

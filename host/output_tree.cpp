@@ -43,42 +43,60 @@ std::optional<std::string> identity(const OutputNode& node) {
   return keys;
 }
 
-// Moves all that `later` holds into `earlier`. A remove asked of either takes the place of the deletes within both,
-// unless one of the two is an asked delete, which then covers them.
-void absorb(OutputNode& earlier, OutputNode& later) {
+// What a node asks for below itself.
+struct Asked {
+  unsigned first_delete = 0;
+  bool writes = false;
+};
+
+Asked asked_within(const OutputNode& node) { return {first_delete_within(node), writes(node)}; }
+
+// Of two lines, where zero is none.
+unsigned earlier_line(unsigned first, unsigned second) {
+  return first == 0 || (second != 0 && second < first) ? second : first;
+}
+
+// Moves all that `later` holds into `earlier`.
+void merge_into(OutputNode& earlier, OutputNode& later) {
   note_contradiction(earlier, later);
-  const unsigned remove_line = earlier.asks_remove() ? earlier.line() : later.asks_remove() ? later.line() : 0;
   if (later.operation == Operation::replace && !earlier.deleted()) earlier.operation = Operation::replace;
   take_delete(earlier, later);
   for (std::size_t i = 0; i < later.children().size(); ++i) {
     earlier.chains[i].splice_after(earlier.chains[i].before_begin(), later.chains[i]);
   }
-  if (remove_line != 0 && !earlier.asks_delete()) note_lost_delete(earlier, remove_line);
 }
 
-// The first line of a delete asked below the node; zero if there is none.
-unsigned first_delete_within(const OutputNode& node) {
-  unsigned first = 0;
-  for (const Chain& chain : node.children()) {
-    for (const OutputNode& child : chain) {
-      const unsigned line = child.asks_delete() ? child.line() : first_delete_within(child);
-      if (line != 0 && (first == 0 || line < first)) first = line;
-    }
-  }
-  return first;
+// Merges `later` into its twin `earlier`. A remove asked of either takes the place of the deletes within both, unless
+// one of the two is an asked delete, which then covers them. A deleted twin covers one that asks only for deletes
+// below: the node is the deleted one alone. `asked` is what the twins merged so far ask within: it is found when a
+// rule first needs it, and then kept, so that no twin is walked more than once.
+void absorb(OutputNode& earlier, OutputNode& later, std::optional<Asked>& asked) {
+  const unsigned remove_line = earlier.asks_remove() ? earlier.line() : later.asks_remove() ? later.line() : 0;
+  const bool one_deleted = earlier.deleted() != later.deleted();
+  if (!asked && remove_line == 0 && !one_deleted) return merge_into(earlier, later);
+
+  if (!asked) asked = asked_within(earlier);
+  const Asked later_asked = asked_within(later);
+  const bool covers = one_deleted && !asked->writes && !later_asked.writes;
+  if (covers && !earlier.deleted()) std::swap(earlier, later);
+  if (!covers) merge_into(earlier, later);
+  asked = {earlier_line(asked->first_delete, later_asked.first_delete), asked->writes || later_asked.writes};
+  if (remove_line != 0 && !earlier.asks_delete()) note_lost_delete(earlier, asked->first_delete, remove_line);
 }
 
 void merge_equals(Chain& chain) {
+  struct Twins {
+    OutputNode* kept;
+    std::optional<Asked> asked;
+  };
   std::pmr::monotonic_buffer_resource memory;
-  std::pmr::unordered_map<std::string, OutputNode*> seen(static_cast<std::size_t>(std::ranges::distance(chain)),
-                                                         &memory);
+  std::pmr::unordered_map<std::string, Twins> seen(static_cast<std::size_t>(std::ranges::distance(chain)), &memory);
   chain.remove_if([&](OutputNode& node) {
     std::optional<std::string> key = identity(node);
     if (!key) return false;
-    const auto [first, is_new] = seen.emplace(std::move(*key), &node);
-    if (is_new) return false;
-    absorb(*first->second, node);
-    return true;
+    const auto [first, is_new] = seen.emplace(std::move(*key), Twins{&node, std::nullopt});
+    if (!is_new) absorb(*first->second.kept, node, first->second.asked);
+    return !is_new;
   });
 }
 
@@ -118,12 +136,41 @@ void note_contradiction(OutputNode& node, const OutputNode& other) {
 
 void take_delete(OutputNode& node, const OutputNode& other) {
   if (!node.deleted() || !other.deleted()) return;
-  if (other.operation == Operation::deleted) node.operation = Operation::deleted;
+  const auto spans_families = [](const OutputNode& each) {
+    return each.operation == Operation::remove && each.delete_asked;
+  };
+  if (spans_families(node) || spans_families(other)) {
+    node.operation = Operation::remove;
+  } else if (other.operation == Operation::deleted) {
+    node.operation = Operation::deleted;
+  }
   node.delete_asked = node.delete_asked || other.delete_asked;
 }
 
-void note_lost_delete(OutputNode& node, unsigned remove_line) {
-  const unsigned delete_line = first_delete_within(node);
+unsigned first_delete_within(const OutputNode& node) {
+  unsigned first = 0;
+  for (const Chain& chain : node.children()) {
+    for (const OutputNode& child : chain) {
+      first = earlier_line(first, child.asks_delete() ? child.line() : first_delete_within(child));
+    }
+  }
+  return first;
+}
+
+bool writes(const OutputNode& node) {
+  if (node.deleted()) return false;
+  bool holds_more = false;
+  for (const Chain& chain : node.children().subspan(node.schema->key_count)) {
+    for (const OutputNode& child : chain) {
+      if (child.schema == &schema::instance_type_leaf()) continue;
+      if (writes(child)) return true;
+      holds_more = true;
+    }
+  }
+  return !holds_more;
+}
+
+void note_lost_delete(OutputNode& node, unsigned delete_line, unsigned remove_line) {
   if (delete_line != 0 && node.conflict.kind != Conflict::Kind::lost_delete) {
     node.conflict = {Conflict::Kind::lost_delete, {delete_line, remove_line}};
   }
@@ -169,7 +216,9 @@ bool OutputTree::add(const Write& write, std::span<const Level> hierarchy, bool 
   return true;
 }
 
+// The node's line is that of its delete, as written: a VRF's may be written on its name.
 void OutputTree::mark_deleted(OutputNode& node, const Node& source) {
+  if (info_of(source).given != Operation::inherited) node.stem = &source;
   node.operation = deleted_operation(source);
   node.delete_asked = delete_is_asked(source);
   has_operations_ = true;

@@ -57,12 +57,20 @@ bool has_any_key(const OutputNode& entry);
 void note_contradiction(OutputNode& node, const OutputNode& other);
 
 // Where both are deleted, the node takes the other's asked delete, which must fail where nothing is stored, over its
-// own remove, which need not.
+// own remove, which need not. The delete of a node that spans both families is written as a remove of each, and
+// covers the delete of one.
 void take_delete(OutputNode& node, const OutputNode& other);
 
-// Notes the first delete asked within the node, which a remove asked of it on `remove_line` would take the place of,
-// unless the node has a lost delete already. It is the conflict that the node reports.
-void note_lost_delete(OutputNode& node, unsigned remove_line);
+// The first line of a delete asked below the node; zero if there is none.
+unsigned first_delete_within(const OutputNode& node);
+
+// Whether the node asks for anything to be stored: it is not deleted, and it is more than the path to deletes below it.
+// Its keys, and an instance's type, which comes with the instance wherever it is written, only name it.
+bool writes(const OutputNode& node);
+
+// Notes the delete asked on `delete_line` within the node, which a remove asked of it on `remove_line` would take the
+// place of, unless there is none or the node has a lost delete already. It is the conflict that the node reports.
+void note_lost_delete(OutputNode& node, unsigned delete_line, unsigned remove_line);
 
 // The first value in a chain, and its second node; or null.
 const char* first_value(const Chain& chain);

@@ -141,6 +141,12 @@ std::string in_blue_protocols(const std::string& protocols) {
   return "routing{" + instance_of_protocols(in_vrf, protocols) + "}";
 }
 
+// Static routes given in two static protocols of one instance.
+std::string in_two_protocols(const std::string& first_routes, const std::string& second_routes) {
+  return in_blue_protocols(static_protocol("st0", "static-routes{" + first_routes + "}") +
+                           static_protocol("st1", "static-routes{" + second_routes + "}"));
+}
+
 std::string by_address(const std::string& address) {
   return "vrf-next-hop-next-hop-address{next-hop-address=" + address + "}";
 }
@@ -501,6 +507,60 @@ TEST(Runner, Deletes) {
   });
 }
 
+// A node that one document names twice gets the verdict that it gets when the two are nested: where one element deletes
+// or removes it, and the other holds only deletes or removes below it, the outer one is carried.
+TEST(Runner, TwinsAreCarriedAsTheOuterDelete) {
+  const std::string keys = "prefix=10.0.0.0 prefix-length=8";
+  const std::string route = "route{destination-prefix=10.0.0.0/8}";
+  const auto in_route_with = [](const std::string& inside) {
+    return "ipv4{route{destination-prefix=10.0.0.0/8 " + inside + "}}";
+  };
+  const std::string both = "address-family{vrfipv4{vrf-unicast{~vrf-prefixes}} vrfipv6{vrf-unicast{~vrf-prefixes}}}";
+  const std::string all_of_blue = "router-static{vrfs{vrf{vrf-name=blue " + both + "}}}";
+  const std::string deleted_protocol = "-routing-protocol{type=static name=st0} ";
+  const std::string blue = "vrf{vrf-name=blue} ";
+  expect_translations({
+      {"a route deleted, given again with its next hop deleted, and removed",
+       in_blue("ipv4{-" + route + " route{destination-prefix=10.0.0.0/8 -next-hop} ~" + route + "}"),
+       native_routes("-vrf-prefix{" + keys + "}")},
+      {"a route deleted, and its next hop deleted in another protocol",
+       in_two_protocols("ipv4{-" + route + "}", in_route_with("-next-hop")),
+       native_routes("-vrf-prefix{" + keys + "}")},
+      {"a route's next hop removed, then the route deleted in another protocol",
+       in_two_protocols(in_route_with("~next-hop"), "ipv4{-" + route + "}"),
+       native_routes("-vrf-prefix{" + keys + "}")},
+      {"a route removed, and its next hop removed in another protocol",
+       in_two_protocols("ipv4{~" + route + "}", in_route_with("~next-hop")),
+       native_routes("~vrf-prefix{" + keys + "}")},
+      {"a route's interface removed, then the route in another protocol",
+       in_two_protocols(in_route_with("next-hop{~outgoing-interface=eth0}"), "ipv4{~" + route + "}"),
+       native_routes("~vrf-prefix{" + keys + "}")},
+      {"a next hop removed, and its interface in another element of the route",
+       in_blue("ipv4{route{destination-prefix=10.0.0.0/8 ~next-hop} "
+               "route{destination-prefix=10.0.0.0/8 next-hop{~outgoing-interface=eth0}}}"),
+       native_routes("vrf-prefix{" + keys + " vrf-route{~vrf-next-hop-table}}")},
+      {"a family deleted, and a route's next hop deleted in another element",
+       in_blue("-ipv4 " + in_route_with("-next-hop")), native_cast("-vrf-prefixes")},
+      {"a family deleted beside the delete of its protocol",
+       in_blue_protocols(deleted_protocol + static_protocol("st0", "static-routes{-ipv4}")), all_of_blue},
+      {"a family deleted, then another protocol of its instance",
+       in_blue_protocols(static_protocol("st0", "static-routes{-ipv6}") + " -routing-protocol{type=static name=st1}"),
+       all_of_blue},
+      {"a family deleted beside the delete of its instance",
+       "routing{" + instance(in_vrf, "static-routes{-ipv4}") + " -routing-instance{" + in_vrf + "}}", all_of_blue},
+      {"a family deleted beside the delete of the instance's protocols",
+       "routing{routing-instance{" + std::string(in_vrf) + " -routing-protocols} " +
+           instance(in_vrf, "static-routes{-ipv4}") + "}",
+       all_of_blue},
+      {"a VRF removed, and given again with a route removed",
+       replace_all(native_routes("~vrf-prefix{" + keys + "}"), "vrfs{", "vrfs{~" + blue),
+       "routing{~routing-instance{name=blue}}"},
+      {"a VRF deleted, and given again with a route deleted",
+       replace_all(native_routes("-vrf-prefix{" + keys + "}"), "vrfs{", "vrfs{-" + blue),
+       "routing{-routing-instance{name=blue}}"},
+  });
+}
+
 TEST(Runner, Reads) {
   const std::string next_hops =
       "vrf-next-hop-interface-name{interface-name} vrf-next-hop-next-hop-address{next-hop-address}";
@@ -754,6 +814,21 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
            keys + "}}}}}}}}",
        "11", "a delete below the remove on line 3 would be lost"},
       {"router-static{vrfs{-vrf{~vrf-name=blue}}}", "4", "a remove below the delete on line 3 would be lost"},
+      {"router-static{vrfs{vrf{~vrf-name=blue} vrf{vrf-name=blue address-family{vrfipv4{vrf-unicast{vrf-prefixes{"
+       "-vrf-prefix{" +
+           keys + "}}}}}}}}",
+       "11", "a delete below the remove on line 4 would be lost"},
+      {"router-static{vrfs{vrf{~vrf-name=blue address-family{vrfipv4{vrf-unicast{vrf-prefixes{vrf-prefix{" + keys +
+           "}}}}}}}}",
+       "5", "a merge beside the remove on line 4 would be lost"},
+      // The first lost delete is named, and the first remove.
+      {in_blue_protocols(static_protocol("st0", "static-routes{ipv4{~" + route + "}}") +
+                         static_protocol("st1", "static-routes{ipv4{route{destination-prefix=10.0.0.0/8 -next-hop}}}") +
+                         static_protocol("st2", "static-routes{ipv4{route{destination-prefix=10.0.0.0/8 -next-hop}}}") +
+                         static_protocol("st3", "static-routes{ipv4{~" + route + "}}")),
+       "20", "a delete below the remove on line 11 would be lost"},
+      {in_blue("~ipv4 ipv4{-" + route + " -route{destination-prefix=11.0.0.0/8}} ~ipv4"), "12",
+       "a delete below the remove on line 10 would be lost"},
       {native_routes("vrf-prefix{-prefix=10.0.0.0 prefix-length=8}"), "10",
        R"(the key "prefix" is deleted, but a key is deleted with its entry: delete "vrf-prefix" alone)"},
       {native_routes("-vrf-prefix{prefix=10.0.0.0 -prefix-length=8}"), "11", R"(the key "prefix-length" is deleted)"},
@@ -796,6 +871,13 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       // A long name is cut after 120 bytes, but not within a character.
       {"routing{" + instance("name=a" + repeated("\u00e9", 70), "static-routes{ipv4{" + route + "}}") + "}", "2",
        "the routing instance \"a" + repeated("\u00e9", 60) + "...\" has no type"},
+      {"routing{" + instance("name=" + repeated("a", 120), "static-routes{ipv4{" + route + "}}") + "}", "2",
+       "the routing instance \"" + repeated("a", 120) + "\" has no type"},
+      {"routing{" + instance("name=" + repeated("a", 121), "static-routes{ipv4{" + route + "}}") + "}", "2",
+       "the routing instance \"" + repeated("a", 120) + "...\" has no type"},
+      // The bytes shown are counted, escapes included.
+      {"routing{" + instance("name=" + repeated("\"", 70), "static-routes{ipv4{" + route + "}}") + "}", "2",
+       "the routing instance \"" + repeated("\\\"", 60) + "...\" has no type"},
       {"routing{~routing-instance}", "2", R"("routing-instance" has no "name")"},
       {replace_all(in_blue("ipv4{" + route + "}"), "type=static name=st0 ", ""), "6",
        R"("routing-protocol" has no "type")"},
@@ -1129,15 +1211,34 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
       {in_blue("-ipv4 ipv4{-" + route + " " + route + "}"), "14", both},
       {in_blue("ipv4{-" + route + " " + route + "} -ipv4"), "13", both},
       {in_route("-next-hop next-hop{next-hop-address=192.0.2.1}"), "14", "/vrf-next-hop-table would be " + both},
-      // The delete of the route covers the remove, which takes no delete's place.
-      {in_blue("ipv4{-" + route + " route{destination-prefix=10.0.0.0/8 -next-hop} ~" + route + "}"), "13",
-       both + ", here and on line 11"},
+      // The delete of the route covers the remove, which takes no delete's place, but not a merge.
+      {in_blue("ipv4{-" + route + " route{destination-prefix=10.0.0.0/8 next-hop{next-hop-address=192.0.2.1}} ~" +
+               route + "}"),
+       "13", both + ", here and on line 11"},
+      {in_two_protocols("ipv4{~" + route + "}", "ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}"), "18", both},
       {in_route("next-hop{next-hop-address=192.0.2.1} -next-hop"), "15", both},
       {in_route("next-hop{-outgoing-interface=eth0 outgoing-interface=eth0}"), "15", both},
       {in_blue("ipv4{" + replace_all(route, "}", " next-hop{~outgoing-interface=eth0}}") +
                replace_all(route, "}", " next-hop{outgoing-interface=eth0}}") + "}"),
        "18", both + ", here and on line 14"},
       {in_route("next-hop{-next-hop-address=192.0.2.1 next-hop-address=192.0.2.2}"), "15", twice},
+      // Apart, a leaf removed and given a value would leave the route without a next hop, if taken in that order.
+      {in_two_protocols("ipv4{route{destination-prefix=10.0.0.0/8 next-hop{~outgoing-interface=eth0}}}",
+                        "ipv4{route{destination-prefix=10.0.0.0/8 next-hop{outgoing-interface=eth1}}}"),
+       "23",
+       R"("outgoing-interface" is given twice in one next hop, removed as "eth0" on line 14 and written as "eth1" on )"
+       "line 23: a server that takes the two in order may leave the route without a next hop\n"},
+      {in_two_protocols("ipv4{route{destination-prefix=10.0.0.0/8 next-hop{next-hop-address=192.0.2.1}}}",
+                        "ipv4{route{destination-prefix=10.0.0.0/8 next-hop{~next-hop-address=192.0.2.2}}}"),
+       "23", R"("next-hop-address" is given twice in one next hop, removed as "192.0.2.2" on line 23 and written as )"},
+      {in_route("next-hop{~outgoing-interface=eth0} next-hop{outgoing-interface=eth1}"), "16",
+       R"(removed as "eth0" on line 14 and written as "eth1" on line 16)"},
+      {in_blue("ipv6{route{destination-prefix=2001:db8::/32 next-hop{outgoing-interface=eth0}} "
+               "route{destination-prefix=2001:db8::/32 next-hop{~outgoing-interface=eth1}}}"),
+       "18", R"(removed as "eth1" on line 18 and written as "eth0" on line 14)"},
+      {"router-static{vrfs{vrf{-vrf-name=blue} vrf{vrf-name=blue address-family{vrfipv4{vrf-unicast{vrf-prefixes{"
+       "vrf-prefix{prefix=10.0.0.0 prefix-length=8}}}}}}}}",
+       "5", both + ", here and on line 4"},
       {"router-static{vrfs{-vrf{vrf-name=blue} vrf{vrf-name=blue}}}", "5", both},
       {"router-static{vrfs{vrf{vrf-name=blue -vrf-name=blue}}}", "5", both},
       {native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 *prefix-length=9}"), "12",
