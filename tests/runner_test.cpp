@@ -480,16 +480,14 @@ TEST(Runner, Deletes) {
        in_blue("ipv4{~route{destination-prefix=10.0.0.0/8}} ipv4{-route{destination-prefix=10.0.0.0/8}}"),
        native_routes("-vrf-prefix{" + keys + "}")},
       {"a route deleted in one static protocol, then removed in another",
-       in_blue_protocols(static_protocol("st0", "static-routes{ipv4{-route{destination-prefix=10.0.0.0/8}}}") +
-                         static_protocol("st1", "static-routes{ipv4{~route{destination-prefix=10.0.0.0/8}}}")),
+       in_two_protocols("ipv4{-route{destination-prefix=10.0.0.0/8}}", "ipv4{~route{destination-prefix=10.0.0.0/8}}"),
        native_routes("-vrf-prefix{" + keys + "}")},
       {"a route deleted in two static protocols",
-       in_blue_protocols(static_protocol("st0", "static-routes{ipv4{-route{destination-prefix=10.0.0.0/8}}}") +
-                         static_protocol("st1", "static-routes{ipv4{-route{destination-prefix=10.0.0.0/8}}}")),
+       in_two_protocols("ipv4{-route{destination-prefix=10.0.0.0/8}}", "ipv4{-route{destination-prefix=10.0.0.0/8}}"),
        native_routes("-vrf-prefix{" + keys + "}")},
       {"routes merged in two static protocols",
-       in_blue_protocols(static_protocol("st0", "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}}") +
-                         static_protocol("st1", "static-routes{ipv4{" + ietf_route("11.0.0.0", "192.0.2.2") + "}}")),
+       in_two_protocols("ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}",
+                        "ipv4{" + ietf_route("11.0.0.0", "192.0.2.2") + "}"),
        native_routes("vrf-prefix{" + keys + " " + replaced(by_address("192.0.2.1")) +
                      "} vrf-prefix{prefix=11.0.0.0 prefix-length=8 " + replaced(by_address("192.0.2.2")) + "}")},
       {"a route removed in another element below a family's delete",
@@ -792,9 +790,7 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
        "a remove below the delete on line 4 would be lost"},
       // A delete below a remove of another element that names the same node or one above it.
       {in_blue("~ipv4 ipv4{-" + route + "}"), "12", "a delete below the remove on line 10 would be lost\n"},
-      {in_blue_protocols(static_protocol("st0", "static-routes{ipv4{-" + route + "}}") +
-                         static_protocol("st1", "static-routes{~ipv4}")),
-       "11", "a delete below the remove on line 17 would be lost"},
+      {in_two_protocols("ipv4{-" + route + "}", "~ipv4"), "11", "a delete below the remove on line 17 would be lost"},
       {in_blue_protocols("~routing-protocol{type=static name=old} " +
                          static_protocol("new", "static-routes{ipv4{-" + route + "}}")),
        "14", "a delete below the remove on line 6 would be lost"},
@@ -804,9 +800,8 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {"routing{~routing-instance{" + std::string(in_vrf) + "} " +
            instance(in_vrf, "static-routes{ipv4{-" + route + "}}") + "}",
        "14", "a delete below the remove on line 2 would be lost"},
-      {in_blue_protocols(static_protocol("st0", "static-routes{ipv4{route{destination-prefix=10.0.0.0/8 -next-hop}}}") +
-                         static_protocol("st1", "static-routes{ipv4{~" + route + "}}")),
-       "13", "a delete below the remove on line 19 would be lost"},
+      {in_two_protocols("ipv4{route{destination-prefix=10.0.0.0/8 -next-hop}}", "ipv4{~" + route + "}"), "13",
+       "a delete below the remove on line 19 would be lost"},
       {native_routes("~vrf-prefix -vrf-prefix{" + keys + "}"), "10",
        "a delete below the remove on line 9 would be lost"},
       {"router-static{vrfs{~vrf{vrf-name=blue} vrf{vrf-name=blue address-family{vrfipv4{vrf-unicast{vrf-prefixes{"
