@@ -86,18 +86,21 @@ void absorb(OutputNode& earlier, OutputNode& later, std::optional<Asked>& asked)
 }
 
 void merge_equals(Chain& chain) {
-  struct Twins {
-    OutputNode* kept;
-    std::optional<Asked> asked;
-  };
   std::pmr::monotonic_buffer_resource memory;
-  std::pmr::unordered_map<std::string, Twins> seen(static_cast<std::size_t>(std::ranges::distance(chain)), &memory);
+  std::pmr::unordered_map<std::string, OutputNode*> seen(static_cast<std::size_t>(std::ranges::distance(chain)),
+                                                         &memory);
+  std::pmr::unordered_map<const OutputNode*, Asked> asked(&memory);  // Only of the nodes that a rule needed it of.
   chain.remove_if([&](OutputNode& node) {
     std::optional<std::string> key = identity(node);
     if (!key) return false;
-    const auto [first, is_new] = seen.emplace(std::move(*key), Twins{&node, std::nullopt});
-    if (!is_new) absorb(*first->second.kept, node, first->second.asked);
-    return !is_new;
+    const auto [first, is_new] = seen.emplace(std::move(*key), &node);
+    if (is_new) return false;
+    OutputNode& kept = *first->second;
+    const auto known = asked.find(&kept);
+    std::optional<Asked> kept_asked = known != asked.end() ? std::optional(known->second) : std::nullopt;
+    absorb(kept, node, kept_asked);
+    if (kept_asked) asked.insert_or_assign(&kept, *kept_asked);
+    return true;
   });
 }
 
