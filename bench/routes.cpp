@@ -12,16 +12,15 @@ using schema::Side;
 class Sink {
  public:
   virtual ~Sink() = default;
-  virtual void open(std::string_view tag, const char* namespace_uri, bool removed) = 0;
+  virtual void open(std::string_view tag, const char* namespace_uri) = 0;
   virtual void close(std::string_view tag) = 0;
   virtual void leaf(std::string_view tag, const std::string& value) = 0;
 
-  // Opens each step of the path around what `inside` adds. Only the last step may be removed.
-  void within(std::string_view path, const std::function<void()>& inside, const char* namespace_uri = nullptr,
-              bool removed = false) {
+  // Opens each step of the path around what `inside` adds.
+  void within(std::string_view path, const std::function<void()>& inside, const char* namespace_uri = nullptr) {
     const std::string_view tag = path.substr(0, path.find('/'));
-    open(tag, namespace_uri, tag == path && removed);
-    tag == path ? inside() : within(path.substr(tag.size() + 1), inside, nullptr, removed);
+    open(tag, namespace_uri);
+    tag == path ? inside() : within(path.substr(tag.size() + 1), inside);
     close(tag);
   }
 };
@@ -30,14 +29,13 @@ class TreeSink : public Sink {
  public:
   explicit TreeSink(host::TreeBuilder& builder) : builder_(builder) {}
 
-  void open(std::string_view tag, const char* namespace_uri, bool removed) override {
+  void open(std::string_view tag, const char* namespace_uri) override {
     if (namespace_uri != nullptr) namespace_uri_ = namespace_uri;
-    builder_.open(tag, namespace_uri_, removed ? std::uint32_t{YFW_EDIT_REMOVE} : host::edit_merge,
-                  {.given = removed ? host::Operation::remove : host::Operation::inherited});
+    builder_.open(tag, namespace_uri_);
   }
   void close(std::string_view /*tag*/) override { builder_.close(); }
   void leaf(std::string_view tag, const std::string& value) override {
-    open(tag, nullptr, false);
+    open(tag, nullptr);
     builder_.close(value);
   }
 
@@ -50,13 +48,7 @@ class XmlSink : public Sink {
  public:
   explicit XmlSink(std::ostream& file) : file_(file) {}
 
-  void open(std::string_view tag, const char* namespace_uri, bool removed) override {
-    file_ << indent_ << '<' << tag;
-    if (namespace_uri != nullptr) file_ << " xmlns=\"" << namespace_uri << '"';
-    if (removed) file_ << R"( xmlns:nc="urn:ietf:params:xml:ns:netconf:base:1.0" nc:operation="remove")";
-    file_ << ">\n";
-    indent_ += "  ";
-  }
+  void open(std::string_view tag, const char* namespace_uri) override { open(tag, namespace_uri, ""); }
   void close(std::string_view tag) override {
     indent_.resize(indent_.size() - 2);
     file_ << indent_ << "</" << tag << ">\n";
@@ -65,7 +57,21 @@ class XmlSink : public Sink {
     file_ << indent_ << '<' << tag << '>' << value << "</" << tag << ">\n";
   }
 
+  // An element that NETCONF's operation removes, around what `inside` adds.
+  void removed_within(std::string_view tag, const char* namespace_uri, const std::function<void()>& inside) {
+    open(tag, namespace_uri, R"( xmlns:nc="urn:ietf:params:xml:ns:netconf:base:1.0" nc:operation="remove")");
+    inside();
+    close(tag);
+  }
+
  private:
+  void open(std::string_view tag, const char* namespace_uri, std::string_view attributes) {
+    file_ << indent_ << '<' << tag;
+    if (namespace_uri != nullptr) file_ << " xmlns=\"" << namespace_uri << '"';
+    file_ << attributes << ">\n";
+    indent_ += "  ";
+  }
+
   std::ostream& file_;
   std::string indent_;
 };
@@ -121,7 +127,7 @@ Routes::Routes(Side side, unsigned count) {
 namespace {
 
 // An IETF document of the instance "blue", around what `static_routes` adds to its static routes.
-void write_ietf(std::ostream& file, const std::function<void(Sink&)>& static_routes) {
+void write_ietf(std::ostream& file, const std::function<void(XmlSink&)>& static_routes) {
   XmlSink sink(file);
   const auto instance = [&] {
     sink.leaf("name", "blue");
@@ -143,14 +149,13 @@ void write_routes(std::ostream& file, Side side, unsigned count) {
     XmlSink sink(file);
     return add_top(sink, side, count);
   }
-  write_ietf(file, [&](Sink& sink) { add_top(sink, side, count); });
+  write_ietf(file, [&](XmlSink& sink) { add_top(sink, side, count); });
 }
 
 void write_twins(std::ostream& file, unsigned count) {
-  write_ietf(file, [&](Sink& sink) {
+  write_ietf(file, [&](XmlSink& sink) {
     for (unsigned i = 0; i < count; ++i) {
-      sink.within(
-          "ipv4", [&] { add_ietf_route(sink, i); }, schema::ipv4_model().namespace_uri.c_str(), true);
+      sink.removed_within("ipv4", schema::ipv4_model().namespace_uri.c_str(), [&] { add_ietf_route(sink, i); });
     }
   });
 }

@@ -257,18 +257,15 @@ Document::Document(const std::string& file) : name_(file == "-" ? "standard inpu
   // Only an entry of the instance list has a child of the type leaf's schema node.
   for (const Node& instance : children_of(*root_)) {
     const Node* const type = child_for(instance, schema::instance_type_leaf());
-    const char* const name = instance_name(instance);
+    const char* const name = value_for(instance, schema::instance_list().children.front());
+    instances_.emplace(&instance, InstanceLeaves{name, type});
     if (name != nullptr && type != nullptr && type->value != nullptr) instance_types_.emplace(name, type);
   }
 }
 
-const char* Document::instance_name(const Node& instance) {
-  return value_for(instance, schema::instance_list().children.front());
-}
-
 const Node* Document::instance_type(const Node& instance) const {
-  const Node* const own = child_for(instance, schema::instance_type_leaf());
-  return own != nullptr ? own : stated_type(instance_name(instance));
+  const InstanceLeaves& leaves = instances_.at(&instance);
+  return leaves.type != nullptr ? leaves.type : stated_type(leaves.name);
 }
 
 const Node* Document::stated_type(const char* instance_name) const {

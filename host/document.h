@@ -49,7 +49,7 @@ class Document {
   [[nodiscard]] std::optional<schema::Side> side() const { return side_; }
 
   // A routing instance's name, and its "type" leaf: its own, or that of another entry of its name, for they are one.
-  [[nodiscard]] static const char* instance_name(const Node& instance);
+  [[nodiscard]] const char* instance_name(const Node& instance) const { return instances_.at(&instance).name; }
   [[nodiscard]] const Node* instance_type(const Node& instance) const;
   [[nodiscard]] const Node* stated_type(const char* instance_name) const;
 
@@ -73,6 +73,12 @@ class Document {
   Node* root_ = nullptr;
   std::optional<schema::Side> side_;
   std::vector<StrayAttribute> stray_attributes_;
+  // Each instance's name and own "type", found once: an instance may hold any number of other nodes.
+  struct InstanceLeaves {
+    const char* name;
+    const Node* type;
+  };
+  std::unordered_map<const Node*, InstanceLeaves> instances_;
   std::unordered_map<std::string_view, const Node*> instance_types_;
 };
 

@@ -56,7 +56,7 @@ void lift_whole_list_delete(OutputNode& container, Chain& entries) {
 }
 
 void drop_removes_within_replace(Chain& chain) {
-  if (!std::ranges::all_of(chain, &OutputNode::deleted)) return;  // The output's rules reject the leaf given twice.
+  if (second_of(chain) != nullptr) return;  // A leaf of a next hop given twice, which the output's rules reject.
   chain.remove_if([](const OutputNode& node) {
     return node.operation == Operation::remove && node.conflict.kind == Conflict::Kind::none;
   });

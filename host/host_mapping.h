@@ -31,7 +31,7 @@ namespace ipstatic::host {
 void lift_whole_list_delete(OutputNode& container, Chain& entries);
 
 // A replace takes away all that it does not hold, so a remove within it is done already, and is dropped, unless the
-// node, or another of its kind, is also written. A delete is not done: it must fail where nothing is stored, and a
+// node, or another of its kind, is also given. A delete is not done: it must fail where nothing is stored, and a
 // replace cannot.
 void drop_removes_within_replace(Chain& chain);
 

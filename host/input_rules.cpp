@@ -382,7 +382,7 @@ class InputChecker {
   void check_type(const Node& instance) const {
     const Node* const type = child_for(instance, schema::instance_type_leaf());
     if (type == nullptr) return;
-    const char* const name = Document::instance_name(instance);
+    const char* const name = document_.instance_name(instance);
     if (is_empty_identity(type->value)) reject(*type, R"(the instance's "type" is empty)");
     if (const Node* const stated = document_.stated_type(name); stated != nullptr) require_equal(*stated, *type);
     // The library names the default VRF's instance so.
@@ -393,8 +393,8 @@ class InputChecker {
     }
   }
 
-  static std::string untranslated(const Node& instance, const Node& type) {
-    return "the routing instance " + quoted(Document::instance_name(instance)) + " has the type " + quoted(type.value) +
+  [[nodiscard]] std::string untranslated(const Node& instance, const Node& type) const {
+    return "the routing instance " + quoted(document_.instance_name(instance)) + " has the type " + quoted(type.value) +
            ", which is not one of the two that are translated";
   }
 
@@ -412,7 +412,7 @@ class InputChecker {
   // need not say so. Only the name of the default VRF's instance tells. Outside an instance, there is none to judge.
   void check_has_scope(const Node* instance, const Node& node) const {
     if (instance == nullptr) return;
-    const char* const name = Document::instance_name(*instance);
+    const char* const name = document_.instance_name(*instance);
     if (document_.instance_type(*instance) == nullptr && !same_text(name, schema::default_instance_name)) {
       reject(node, "the routing instance " + quoted(name) +
                        " has no type, so its static routes might be meant for the default VRF or for a VRF: state its"
@@ -454,15 +454,18 @@ class InputChecker {
     }
   }
 
-  // A leaf may be repeated, but not contradicted.
-  void check_leaves_agree(const Node& parent) const {
-    const auto children = children_of(parent);
-    for (auto leaf = children.begin(); leaf != children.end(); ++leaf) {
-      const schema::Node* const schema = schema_of(*leaf);
+  // A leaf may be repeated, but not contradicted. Each is held to the first of its kind, of which an entry has few.
+  void check_leaves_agree(const Node& parent) {
+    first_leaves_.clear();
+    for (const Node& leaf : children_of(parent)) {
+      const schema::Node* const schema = schema_of(leaf);
       if (schema == nullptr || schema->kind != Kind::leaf) continue;
-      const auto first =
-          std::find_if(children.begin(), leaf, [&](const Node& each) { return schema_of(each) == schema; });
-      if (first != leaf) require_equal(*first, *leaf);
+      const auto first = std::ranges::find(first_leaves_, schema, [](const Node* each) { return schema_of(*each); });
+      if (first != first_leaves_.end()) {
+        require_equal(**first, leaf);
+      } else {
+        first_leaves_.push_back(&leaf);
+      }
     }
   }
 
@@ -481,6 +484,7 @@ class InputChecker {
   Document& document_;
   Verdicts& verdicts_;
   std::unordered_set<std::string_view> warned_untranslated_;
+  std::vector<const Node*> first_leaves_;  // Kept from one entry to the next, so that it is allocated once.
 };
 
 }  // namespace

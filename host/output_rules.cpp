@@ -51,10 +51,12 @@ class Checker {
                  quoted(node.stem->tag) + R"( away whether it is stored or not, write "remove" on it instead)");
     }
     const bool was_in_replace = std::exchange(in_replace_, in_replace_ || node.operation == Operation::replace);
-    if (node.schema->one_next_hop) check_one_next_hop(node);
+    if (node.schema->one_next_hop) {
+      check_given_once(node);
+      check_one_next_hop(node);
+    }
     for (const Chain& chain : node.children()) {
       if (chain.empty()) continue;
-      if (in_replace_) check_not_removed_and_written(chain);
       if (chain.front().schema->kind == Kind::leaf) check_one_value(chain);
       for (const OutputNode& child : chain) {
         if (child.schema->kind == Kind::list) {
@@ -121,20 +123,28 @@ class Checker {
                                      "only where the route is stored already");
   }
 
-  // A replace holds a remove only where another element of the input gives the same leaf of the next hop a value.
-  // Nested, the leaf would be given twice; apart, a server that takes the two in order may end with no next hop.
-  void check_not_removed_and_written(const Chain& chain) const {
-    const auto removed = std::ranges::find_if(chain, &OutputNode::asks_remove);
-    const auto written = std::ranges::find_if_not(chain, &OutputNode::deleted);
-    if (removed == chain.end() || written == chain.end()) return;
-    const Node& removed_leaf = *removed->stem;
-    const Node& written_leaf = *written->stem;
-    verdicts_.reject(std::max(line_of(removed_leaf), line_of(written_leaf)),
-                     quoted(written_leaf.tag) + " is given twice in one next hop, removed as " +
-                         quoted(removed_leaf.value) + " on line " + std::to_string(line_of(removed_leaf)) +
-                         " and written as " + quoted(written_leaf.value) + " on line " +
-                         std::to_string(line_of(written_leaf)) +
-                         ": a server that takes the two in order may leave the route without a next hop");
+  // The entries of one kind in a next-hop table stand for one leaf of an IETF next hop, which has one value. Two of
+  // them, one deleted, come from two elements of the input that give the leaf two values: nested, it would be given
+  // twice. Two written ones are two next hops, which the rule below counts.
+  void check_given_once(const OutputNode& holder) const {
+    for (const Chain& chain : holder.children()) {
+      const auto deleted = std::ranges::find_if(chain, &OutputNode::deleted);
+      if (deleted == chain.end() || second_of(chain) == nullptr) continue;
+      const OutputNode& other = &*deleted != &chain.front() ? chain.front() : *second_of(chain);
+      const bool deleted_first = deleted->line() < other.line();
+      const OutputNode& first = deleted_first ? *deleted : other;
+      const OutputNode& second = deleted_first ? other : *deleted;
+      verdicts_.reject_in_edit(second.line(), quoted(first.stem->tag) + " is given twice in one next hop, " +
+                                                  as_given(first) + " and " + as_given(second) +
+                                                  ": it has one value, and a server that takes the two in order may "
+                                                  "leave the route without a next hop, or fail");
+    }
+  }
+
+  // How an element of the input gave a next hop's leaf, as "removed as "eth0" on line 14".
+  static std::string as_given(const OutputNode& entry) {
+    const char* const how = !entry.deleted() ? "written" : entry.asks_delete() ? "deleted" : "removed";
+    return std::string(how) + " as " + quoted(entry.stem->value) + " on line " + std::to_string(entry.line());
   }
 
   // A leaf has one value. Those of the next-hop choice are next hops, which the rule below counts.

@@ -44,20 +44,29 @@ std::optional<std::string> identity(const OutputNode& node) {
   return keys;
 }
 
-// What a node asks for below itself.
+// What the twins merged into a node so far ask. It is found when a rule first needs it, and then kept, so that no twin
+// is walked more than once.
 struct Asked {
-  unsigned first_delete = 0;
+  unsigned first_delete = 0;  // The line of the first delete asked below them.
+  unsigned first_remove = 0;  // The line of the first remove asked of one of them.
   bool writes = false;
 };
-
-Asked asked_within(const OutputNode& node) { return {first_delete_within(node), writes(node)}; }
 
 // Of two lines, where zero is none.
 unsigned earlier_line(unsigned first, unsigned second) {
   return first == 0 || (second != 0 && second < first) ? second : first;
 }
 
-// Moves all that `later` holds into `earlier`.
+Asked asked_of(const OutputNode& node) {
+  return {first_delete_within(node), node.asks_remove() ? node.line() : 0, writes(node)};
+}
+
+Asked joined(const Asked& first, const Asked& second) {
+  return {earlier_line(first.first_delete, second.first_delete), earlier_line(first.first_remove, second.first_remove),
+          first.writes || second.writes};
+}
+
+// Moves all that `later` holds into `earlier`, with its operation, and notes where a delete meets a write.
 void merge_into(OutputNode& earlier, OutputNode& later) {
   note_contradiction(earlier, later);
   if (later.operation == Operation::replace && !earlier.deleted()) earlier.operation = Operation::replace;
@@ -67,29 +76,34 @@ void merge_into(OutputNode& earlier, OutputNode& later) {
   }
 }
 
-// Merges `later` into its twin `earlier`. A remove asked of either takes the place of the deletes within both, unless
-// one of the two is an asked delete, which then covers them. A deleted twin covers one that asks only for deletes
-// below: the node is the deleted one alone. `asked` is what the twins merged so far ask within: it is found when a
-// rule first needs it, and then kept, so that no twin is walked more than once.
+// Merges `later` into its twin `earlier`. A deleted twin covers one that asks only for deletes and removes below it:
+// the node is then the deleted one alone.
 void absorb(OutputNode& earlier, OutputNode& later, std::optional<Asked>& asked) {
-  const unsigned remove_line = earlier.asks_remove() ? earlier.line() : later.asks_remove() ? later.line() : 0;
   const bool one_deleted = earlier.deleted() != later.deleted();
-  if (!asked && remove_line == 0 && !one_deleted) return merge_into(earlier, later);
+  if (!asked && !one_deleted && !earlier.asks_remove() && !later.asks_remove()) return merge_into(earlier, later);
 
-  if (!asked) asked = asked_within(earlier);
-  const Asked later_asked = asked_within(later);
+  if (!asked) asked = asked_of(earlier);
+  const Asked later_asked = asked_of(later);
   const bool covers = one_deleted && !asked->writes && !later_asked.writes;
   if (covers && !earlier.deleted()) std::swap(earlier, later);
   if (!covers) merge_into(earlier, later);
-  asked = {earlier_line(asked->first_delete, later_asked.first_delete), asked->writes || later_asked.writes};
-  if (remove_line != 0 && !earlier.asks_delete()) note_lost_delete(earlier, asked->first_delete, remove_line);
+  asked = joined(*asked, later_asked);
+}
+
+// A remove asked of a twin takes the place of the deletes within all, unless one of them asks a delete of the node,
+// which then covers them. It is judged once all are merged, whatever their order.
+void note_lost_deletes(std::pmr::unordered_map<OutputNode*, Asked>& asked) {
+  for (auto& [node, twins] : asked) {
+    if (twins.first_remove != 0 && !node->asks_delete())
+      note_lost_delete(*node, twins.first_delete, twins.first_remove);
+  }
 }
 
 void merge_equals(Chain& chain) {
   std::pmr::monotonic_buffer_resource memory;
   std::pmr::unordered_map<std::string, OutputNode*> seen(static_cast<std::size_t>(std::ranges::distance(chain)),
                                                          &memory);
-  std::pmr::unordered_map<const OutputNode*, Asked> asked(&memory);  // Only of the nodes that a rule needed it of.
+  std::pmr::unordered_map<OutputNode*, Asked> asked(&memory);  // Only of the nodes that a rule needed it of.
   chain.remove_if([&](OutputNode& node) {
     std::optional<std::string> key = identity(node);
     if (!key) return false;
@@ -102,6 +116,7 @@ void merge_equals(Chain& chain) {
     if (kept_asked) asked.insert_or_assign(&kept, *kept_asked);
     return true;
   });
+  note_lost_deletes(asked);
 }
 
 // What the nodes above a node do to all that lies below them.
@@ -140,6 +155,7 @@ void note_contradiction(OutputNode& node, const OutputNode& other) {
 
 void take_delete(OutputNode& node, const OutputNode& other) {
   if (!node.deleted() || !other.deleted()) return;
+  // Such a delete is written as a remove of each family, one of which may have no routes, but it stays asked.
   const auto spans_families = [](const OutputNode& each) {
     return each.operation == Operation::remove && each.delete_asked;
   };
@@ -155,7 +171,9 @@ unsigned first_delete_within(const OutputNode& node) {
   unsigned first = 0;
   for (const Chain& chain : node.children()) {
     for (const OutputNode& child : chain) {
-      first = earlier_line(first, child.asks_delete() ? child.line() : first_delete_within(child));
+      // A lost delete may have been in a twin that the child's remove covers, which is gone from the tree.
+      const unsigned lost = child.conflict.kind == Conflict::Kind::lost_delete ? child.conflict.lines.first : 0;
+      first = earlier_line(first, child.asks_delete() ? child.line() : earlier_line(lost, first_delete_within(child)));
     }
   }
   return first;

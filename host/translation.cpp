@@ -113,7 +113,7 @@ void Translation::walk_routing(const Node& node) {
 }
 
 void Translation::begin_instance(const Node& instance) {
-  const char* const name = Document::instance_name(instance);
+  const char* const name = document_.instance_name(instance);
   const Node* const type_leaf = document_.instance_type(instance);
   const char* const type = type_leaf != nullptr ? type_leaf->value : nullptr;
   instance_types_ = instance_types(name, type, is_edit());

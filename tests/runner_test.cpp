@@ -261,6 +261,12 @@ std::string native_cast(const std::string& inside, const std::string& family = "
                      : "router-static{default-vrf{" + below + "}}";
 }
 
+// The delete of an instance, of its protocols or of its static routes is a remove of each family's routes, since one
+// of them may have none.
+const std::string both_families =
+    "address-family{vrfipv4{vrf-unicast{~vrf-prefixes}} vrfipv6{vrf-unicast{~vrf-prefixes}}}";
+const std::string all_of_blue = "router-static{vrfs{vrf{vrf-name=blue " + both_families + "}}}";
+
 // The next hops that an IETF merge gives a route: they replace all that it had.
 std::string replaced(const std::string& next_hops) { return "vrf-route{+vrf-next-hop-table{" + next_hops + "}}"; }
 
@@ -416,10 +422,7 @@ TEST(Runner, AnInstanceOfNoType) {
 
 TEST(Runner, Deletes) {
   const std::string keys = "prefix=10.0.0.0 prefix-length=8";
-  // Such a delete is a remove of each family's routes, since one of them may have none.
-  const std::string both = "address-family{vrfipv4{vrf-unicast{~vrf-prefixes}} vrfipv6{vrf-unicast{~vrf-prefixes}}}";
-  const std::string all_of_blue = "router-static{vrfs{vrf{vrf-name=blue " + both + "}}}";
-  const std::string all_of_default = "router-static{default-vrf{" + both + "}}";
+  const std::string all_of_default = "router-static{default-vrf{" + both_families + "}}";
   const std::string protocols = "routing-protocols{-routing-protocol{type=static name=static-1}}";
   const std::string explicit_path = "vrf-next-hop-explicit-path-name{explicit-path-name=p}";
   expect_translations({
@@ -513,13 +516,17 @@ TEST(Runner, TwinsAreCarriedAsTheOuterDelete) {
   const auto in_route_with = [](const std::string& inside) {
     return "ipv4{route{destination-prefix=10.0.0.0/8 " + inside + "}}";
   };
-  const std::string both = "address-family{vrfipv4{vrf-unicast{~vrf-prefixes}} vrfipv6{vrf-unicast{~vrf-prefixes}}}";
-  const std::string all_of_blue = "router-static{vrfs{vrf{vrf-name=blue " + both + "}}}";
   const std::string deleted_protocol = "-routing-protocol{type=static name=st0} ";
   const std::string blue = "vrf{vrf-name=blue} ";
   expect_translations({
       {"a route deleted, given again with its next hop deleted, and removed",
        in_blue("ipv4{-" + route + " route{destination-prefix=10.0.0.0/8 -next-hop} ~" + route + "}"),
+       native_routes("-vrf-prefix{" + keys + "}")},
+      {"a route with its next hop deleted, removed, then deleted",
+       in_blue("ipv4{route{destination-prefix=10.0.0.0/8 -next-hop} ~" + route + " -" + route + "}"),
+       native_routes("-vrf-prefix{" + keys + "}")},
+      {"a route removed, with its next hop deleted, then deleted",
+       in_blue("ipv4{~" + route + " route{destination-prefix=10.0.0.0/8 -next-hop} -" + route + "}"),
        native_routes("-vrf-prefix{" + keys + "}")},
       {"a route deleted, and its next hop deleted in another protocol",
        in_two_protocols("ipv4{-" + route + "}", in_route_with("-next-hop")),
@@ -546,6 +553,10 @@ TEST(Runner, TwinsAreCarriedAsTheOuterDelete) {
        all_of_blue},
       {"a family deleted beside the delete of its instance",
        "routing{" + instance(in_vrf, "static-routes{-ipv4}") + " -routing-instance{" + in_vrf + "}}", all_of_blue},
+      {"an instance removed, and its protocol deleted in another element",
+       "routing{~routing-instance{" + std::string(in_vrf) + "} routing-instance{" + in_vrf +
+           " routing-protocols{-routing-protocol{type=static name=st0}}}}",
+       all_of_blue},
       {"a family deleted beside the delete of the instance's protocols",
        "routing{routing-instance{" + std::string(in_vrf) + " -routing-protocols} " +
            instance(in_vrf, "static-routes{-ipv4}") + "}",
@@ -567,15 +578,15 @@ TEST(Runner, Reads) {
   const std::string families = "address-family{vrfipv4{vrf-unicast{vrf-prefixes{vrf-prefix{" + table(next_hops) +
                                "}}}} vrfipv6{vrf-unicast{vrf-prefixes{vrf-prefix{vrf-route{vrf-next-hop-table{" +
                                next_hops + "}}}}}}}";
-  const std::string all_of_blue = "router-static{vrfs{vrf{vrf-name=blue " + families + "}}}";
+  const std::string everything_of_blue = "router-static{vrfs{vrf{vrf-name=blue " + families + "}}}";
   const std::string in_ipv4 = "address-family{vrfipv4{vrf-unicast{vrf-prefixes{" + read_route + "}}}}";
   const std::string blue_and_other = "routing{" + instance(in_vrf, "static-routes{ipv4{" + route + "}}") +
                                      " control-plane-protocols{control-plane-protocol{static-routes{ipv4{route}}}}}";
   for (const char* option : {"--read", "--read-state"}) {
     expect_translations(
         {{"a bare family names each path once", in_blue("ipv4"), native_routes("vrf-prefix{" + table(next_hops) + "}")},
-         {"a bare static-routes names both families", in_blue(""), all_of_blue},
-         {"an instance by its keys", "routing{routing-instance{" + std::string(in_vrf) + "}}", all_of_blue},
+         {"a bare static-routes names both families", in_blue(""), everything_of_blue},
+         {"an instance by its keys", "routing{routing-instance{" + std::string(in_vrf) + "}}", everything_of_blue},
          {"every instance", "routing{routing-instance}",
           "router-static{vrfs{vrf{vrf-name " + families + "}} default-vrf{" + families + "}}"},
          {"a protocol of another type, without a name, beside the static one",
@@ -587,7 +598,7 @@ TEST(Runner, Reads) {
          {"the static protocol by its keys",
           "routing{routing-instance{" + std::string(in_vrf) +
               " routing-protocols{routing-protocol{type=static name=static-1}}}}",
-          all_of_blue},
+          everything_of_blue},
          {"an instance of no type is read as each that it may be",
           "routing{" + instance("name=main", "static-routes{ipv4{" + route + "}}") + "}",
           "router-static{vrfs{vrf{vrf-name=main " + in_ipv4 + "}} default-vrf{" + in_ipv4 + "}}"},
@@ -824,6 +835,9 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
        "20", "a delete below the remove on line 11 would be lost"},
       {in_blue("~ipv4 ipv4{-" + route + " -route{destination-prefix=11.0.0.0/8}} ~ipv4"), "12",
        "a delete below the remove on line 10 would be lost"},
+      {in_blue("ipv4{~" + route + "} ipv4{route{destination-prefix=10.0.0.0/8 -next-hop} " +
+               "-route{destination-prefix=11.0.0.0/8}} ~ipv4"),
+       "16", "a delete below the remove on line 19 would be lost"},
       {native_routes("vrf-prefix{-prefix=10.0.0.0 prefix-length=8}"), "10",
        R"(the key "prefix" is deleted, but a key is deleted with its entry: delete "vrf-prefix" alone)"},
       {native_routes("-vrf-prefix{prefix=10.0.0.0 -prefix-length=8}"), "11", R"(the key "prefix-length" is deleted)"},
@@ -1087,14 +1101,13 @@ TEST(Runner, ValuesAreTranslatedInTheirCanonicalForm) {
 // A declaration holds for its element and what lies below it, and for no later sibling. An identity without a prefix
 // is in the default namespace, which may be undeclared.
 TEST(Runner, ANamespaceDeclarationEndsWithItsElement) {
-  const std::string both = "address-family{vrfipv4{vrf-unicast{~vrf-prefixes}} vrfipv6{vrf-unicast{~vrf-prefixes}}}";
   const std::string document = to_xml("routing{routing-instance{" + std::string(in_vrf) +
                                       " routing-protocols{routing-protocol{name=st0 type=static -static-routes}}}}");
   const std::string unnamed_default = replace_all(
       document, "<name>st0</name>", "<rt:name xmlns:rt='" + std::string(routing_uri) + "' xmlns=''>st0</rt:name>");
   const Outcome unnamed = run("-", unnamed_default);
   expect_valid(unnamed);
-  EXPECT_EQ(to_notation(unnamed.out), "router-static{vrfs{vrf{vrf-name=blue " + both + "}}}");
+  EXPECT_EQ(to_notation(unnamed.out), all_of_blue);
 
   const std::string routes = to_xml(in_blue("ipv4{route{destination-prefix=10.0.0.0/8}}"));
   const std::string rebound =
@@ -1222,15 +1235,21 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
                         "ipv4{route{destination-prefix=10.0.0.0/8 next-hop{outgoing-interface=eth1}}}"),
        "23",
        R"("outgoing-interface" is given twice in one next hop, removed as "eth0" on line 14 and written as "eth1" on )"
-       "line 23: a server that takes the two in order may leave the route without a next hop\n"},
+       "line 23: it has one value, and a server that takes the two in order may leave the route without a next hop, "
+       "or fail\n"},
       {in_two_protocols("ipv4{route{destination-prefix=10.0.0.0/8 next-hop{next-hop-address=192.0.2.1}}}",
                         "ipv4{route{destination-prefix=10.0.0.0/8 next-hop{~next-hop-address=192.0.2.2}}}"),
-       "23", R"("next-hop-address" is given twice in one next hop, removed as "192.0.2.2" on line 23 and written as )"},
+       "23", R"("next-hop-address" is given twice in one next hop, written as "192.0.2.1" on line 14 and removed as )"},
       {in_route("next-hop{~outgoing-interface=eth0} next-hop{outgoing-interface=eth1}"), "16",
        R"(removed as "eth0" on line 14 and written as "eth1" on line 16)"},
+      {in_route("next-hop{~outgoing-interface=eth0} next-hop{~outgoing-interface=eth1}"), "16",
+       R"(removed as "eth0" on line 14 and removed as "eth1" on line 16)"},
+      {in_two_protocols("ipv4{route{destination-prefix=10.0.0.0/8 next-hop{-next-hop-address=192.0.2.1}}}",
+                        "ipv4{route{destination-prefix=10.0.0.0/8 next-hop{~next-hop-address=192.0.2.2}}}"),
+       "23", R"(deleted as "192.0.2.1" on line 14 and removed as "192.0.2.2" on line 23)"},
       {in_blue("ipv6{route{destination-prefix=2001:db8::/32 next-hop{outgoing-interface=eth0}} "
                "route{destination-prefix=2001:db8::/32 next-hop{~outgoing-interface=eth1}}}"),
-       "18", R"(removed as "eth1" on line 18 and written as "eth0" on line 14)"},
+       "18", R"(written as "eth0" on line 14 and removed as "eth1" on line 18)"},
       {"router-static{vrfs{vrf{-vrf-name=blue} vrf{vrf-name=blue address-family{vrfipv4{vrf-unicast{vrf-prefixes{"
        "vrf-prefix{prefix=10.0.0.0 prefix-length=8}}}}}}}}",
        "5", both + ", here and on line 4"},
