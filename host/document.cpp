@@ -254,7 +254,8 @@ Document::Document(const std::string& file) : name_(file == "-" ? "standard inpu
   if (const schema::Node* const top = schema_of(*root_)) {
     side_ = top == &schema::document(schema::Side::ietf) ? schema::Side::ietf : schema::Side::native;
   }
-  // Only an entry of the instance list has a child of the type leaf's schema node.
+  // In an IETF document, each child of the root is an instance; only an instance has a child of the type leaf's
+  // schema node.
   for (const Node& instance : children_of(*root_)) {
     const Node* const type = child_for(instance, schema::instance_type_leaf());
     const char* const name = value_for(instance, schema::instance_list().children.front());

@@ -49,6 +49,7 @@ class Document {
   [[nodiscard]] std::optional<schema::Side> side() const { return side_; }
 
   // A routing instance's name, and its "type" leaf: its own, or that of another entry of its name, for they are one.
+  // The instance is a child of the root.
   [[nodiscard]] const char* instance_name(const Node& instance) const { return instances_.at(&instance).name; }
   [[nodiscard]] const Node* instance_type(const Node& instance) const;
   [[nodiscard]] const Node* stated_type(const char* instance_name) const;

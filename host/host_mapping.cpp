@@ -50,7 +50,10 @@ void lift_whole_list_delete(OutputNode& container, Chain& entries) {
   entries.remove_if([&](const OutputNode& entry) {
     const bool stays = writes(entry);
     if (stays) note_contradiction(container, entry);
-    if (container.conflict.kind == Conflict::Kind::none) container.conflict = entry.conflict;
+    // An entry that goes takes its conflict along, but for a delete that a remove in it would lose, which the asked
+    // delete of the whole list covers.
+    const bool covered = container.asks_delete() && entry.conflict.kind == Conflict::Kind::lost_delete;
+    if (container.conflict.kind == Conflict::Kind::none && !covered) container.conflict = entry.conflict;
     return !stays;
   });
 }

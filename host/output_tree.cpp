@@ -76,8 +76,8 @@ void merge_into(OutputNode& earlier, OutputNode& later) {
   }
 }
 
-// Merges `later` into its twin `earlier`. A deleted twin covers one that asks only for deletes and removes below it:
-// the node is then the deleted one alone.
+// Merges `later` into its twin `earlier`. Where one is deleted, and neither writes anything, the deleted one covers
+// the other, which asks only for deletes and removes below it: the node is then the deleted one alone.
 void absorb(OutputNode& earlier, OutputNode& later, std::optional<Asked>& asked) {
   const bool one_deleted = earlier.deleted() != later.deleted();
   if (!asked && !one_deleted && !earlier.asks_remove() && !later.asks_remove()) return merge_into(earlier, later);

@@ -528,6 +528,13 @@ TEST(Runner, TwinsAreCarriedAsTheOuterDelete) {
       {"a route removed, with its next hop deleted, then deleted",
        in_blue("ipv4{~" + route + " route{destination-prefix=10.0.0.0/8 -next-hop} -" + route + "}"),
        native_routes("-vrf-prefix{" + keys + "}")},
+      {"a family deleted, beside a route removed and given again with its next hop deleted",
+       in_blue("ipv4{~" + route + " route{destination-prefix=10.0.0.0/8 -next-hop}} -ipv4"),
+       native_cast("-vrf-prefixes")},
+      {"an instance deleted, and its route removed and given again with its next hop deleted",
+       "routing{-routing-instance{" + std::string(in_vrf) + "} " +
+           instance(in_vrf, "static-routes{ipv4{route{destination-prefix=10.0.0.0/8 -next-hop} ~" + route + "}}") + "}",
+       all_of_blue},
       {"a route deleted, and its next hop deleted in another protocol",
        in_two_protocols("ipv4{-" + route + "}", in_route_with("-next-hop")),
        native_routes("-vrf-prefix{" + keys + "}")},
