@@ -44,8 +44,7 @@ std::optional<std::string> identity(const OutputNode& node) {
   return keys;
 }
 
-// What the twins merged into a node so far ask. It is found when a rule first needs it, and then kept, so that no twin
-// is walked more than once.
+// What the twins merged into a node so far ask.
 struct Asked {
   unsigned first_delete = 0;  // The line of the first delete asked below them.
   unsigned first_remove = 0;  // The line of the first remove asked of one of them.
@@ -76,18 +75,20 @@ void merge_into(OutputNode& earlier, OutputNode& later) {
   }
 }
 
-// Merges `later` into its twin `earlier`. Where one is deleted, and neither writes anything, the deleted one covers
-// the other, which asks only for deletes and removes below it: the node is then the deleted one alone.
-void absorb(OutputNode& earlier, OutputNode& later, std::optional<Asked>& asked) {
-  const bool one_deleted = earlier.deleted() != later.deleted();
-  if (!asked && !one_deleted && !earlier.asks_remove() && !later.asks_remove()) return merge_into(earlier, later);
+// Whether merging two twins needs what they ask within: where one is deleted, or a remove would lose deletes.
+bool needs_asked(const OutputNode& earlier, const OutputNode& later) {
+  return earlier.deleted() != later.deleted() || earlier.asks_remove() || later.asks_remove();
+}
 
-  if (!asked) asked = asked_of(earlier);
+// Merges `later` into its twin `earlier`, where `asked` is what the twins merged into `earlier` so far ask. Where one
+// is deleted, and neither writes anything, the deleted one covers the other, which asks only for deletes and removes
+// below it: the node is then the deleted one alone.
+void absorb(OutputNode& earlier, OutputNode& later, Asked& asked) {
   const Asked later_asked = asked_of(later);
-  const bool covers = one_deleted && !asked->writes && !later_asked.writes;
+  const bool covers = earlier.deleted() != later.deleted() && !asked.writes && !later_asked.writes;
   if (covers && !earlier.deleted()) std::swap(earlier, later);
   if (!covers) merge_into(earlier, later);
-  asked = joined(*asked, later_asked);
+  asked = joined(asked, later_asked);
 }
 
 // A remove asked of a twin takes the place of the deletes within all, unless one of them asks a delete of the node,
@@ -103,17 +104,21 @@ void merge_equals(Chain& chain) {
   std::pmr::monotonic_buffer_resource memory;
   std::pmr::unordered_map<std::string, OutputNode*> seen(static_cast<std::size_t>(std::ranges::distance(chain)),
                                                          &memory);
-  std::pmr::unordered_map<OutputNode*, Asked> asked(&memory);  // Only of the nodes that a rule needed it of.
+  // Found when a rule first needs it, and then kept, so that no twin is walked more than once.
+  std::pmr::unordered_map<OutputNode*, Asked> asked(&memory);
   chain.remove_if([&](OutputNode& node) {
     std::optional<std::string> key = identity(node);
     if (!key) return false;
     const auto [first, is_new] = seen.emplace(std::move(*key), &node);
     if (is_new) return false;
     OutputNode& kept = *first->second;
-    const auto known = asked.find(&kept);
-    std::optional<Asked> kept_asked = known != asked.end() ? std::optional(known->second) : std::nullopt;
-    absorb(kept, node, kept_asked);
-    if (kept_asked) asked.insert_or_assign(&kept, *kept_asked);
+    auto known = asked.find(&kept);
+    if (known == asked.end() && needs_asked(kept, node)) known = asked.emplace(&kept, asked_of(kept)).first;
+    if (known != asked.end()) {
+      absorb(kept, node, known->second);
+    } else {
+      merge_into(kept, node);
+    }
     return true;
   });
   note_lost_deletes(asked);

@@ -61,7 +61,7 @@ void note_contradiction(OutputNode& node, const OutputNode& other);
 // covers the delete of one.
 void take_delete(OutputNode& node, const OutputNode& other);
 
-// The first line of a delete asked below the node; zero if there is none.
+// The first line of a delete asked below the node, or noted there as lost; zero if there is none.
 unsigned first_delete_within(const OutputNode& node);
 
 // Whether the node asks for anything to be stored: it is not deleted, and it is more than the path to deletes below it.
