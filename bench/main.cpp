@@ -23,8 +23,8 @@ using schema::Side;
 constexpr unsigned few_routes = 10'000;
 constexpr unsigned many_routes = 1'000'000;
 constexpr unsigned document_routes = 100'000;
-constexpr unsigned few_twins = 10'000;
-constexpr unsigned many_twins = 100'000;
+constexpr unsigned few_items = 10'000;
+constexpr unsigned many_items = 100'000;
 
 // An edit of routes in memory, with logging off.
 class Edit {
@@ -153,20 +153,20 @@ void runner_against_xmllint(benchmark::State& state, Side side) {
           {"xmllint_ms", 1e3, [&] { run_program("xmllint --noout", file.path()); }});
 }
 
-// One family named many times in a document costs what as many routes cost. The small document is run as often as
-// makes as many twins.
-void twin_among_100k_against_10k(benchmark::State& state) {
-  const TemporaryFile many("many-twins.xml");
-  const TemporaryFile few("few-twins.xml");
-  const auto write = [](const TemporaryFile& file, unsigned count) {
-    return write_document(file, [&](std::ostream& stream) { write_twins(stream, count); });
+// An item of a document, written `count` times by `write`, costs the same among many as among few. The small document
+// is run as often as makes as many items.
+void item_among_100k_against_10k(benchmark::State& state, void (*write)(std::ostream&, unsigned)) {
+  const TemporaryFile many("many-items.xml");
+  const TemporaryFile few("few-items.xml");
+  const auto write_file = [&](const TemporaryFile& file, unsigned count) {
+    return write_document(file, [&](std::ostream& stream) { write(stream, count); });
   };
-  if (!write(many, many_twins) || !write(few, few_twins)) return fail(state, "could not write the twins' documents");
+  if (!write_file(many, many_items) || !write_file(few, few_items)) return fail(state, "could not write the documents");
   const auto run_few = [&] {
-    for (unsigned done = 0; done < many_twins; done += few_twins) run_program("'" IPSTATIC_RUNNER "'", few.path());
+    for (unsigned done = 0; done < many_items; done += few_items) run_program("'" IPSTATIC_RUNNER "'", few.path());
   };
-  compare(state, {"among_100k_us", 1e6 / many_twins, [&] { run_program("'" IPSTATIC_RUNNER "'", many.path()); }},
-          {"among_10k_us", 1e6 / many_twins, run_few});
+  compare(state, {"among_100k_us", 1e6 / many_items, [&] { run_program("'" IPSTATIC_RUNNER "'", many.path()); }},
+          {"among_10k_us", 1e6 / many_items, run_few});
 }
 
 BENCHMARK_CAPTURE(route_against_floor, native_to_ietf, Side::native)->UseRealTime();
@@ -175,7 +175,10 @@ BENCHMARK_CAPTURE(million_against_ten_thousand, native_to_ietf, Side::native)->U
 BENCHMARK_CAPTURE(million_against_ten_thousand, ietf_to_native, Side::ietf)->UseRealTime();
 BENCHMARK_CAPTURE(runner_against_xmllint, native_to_ietf, Side::native)->UseRealTime();
 BENCHMARK_CAPTURE(runner_against_xmllint, ietf_to_native, Side::ietf)->UseRealTime();
-BENCHMARK(twin_among_100k_against_10k)->UseRealTime();
+// One family named many times costs what as many routes cost.
+BENCHMARK_CAPTURE(item_among_100k_against_10k, twin, write_twins)->UseRealTime();
+// The widest scope that the runner takes costs each instance the same.
+BENCHMARK_CAPTURE(item_among_100k_against_10k, instance_in_wide_scope, write_wide_scope)->UseRealTime();
 
 }  // namespace
 }  // namespace ipstatic::bench

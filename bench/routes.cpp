@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "host/document.h"
+
 namespace ipstatic::bench {
 namespace {
 
@@ -57,11 +59,18 @@ class XmlSink : public Sink {
     file_ << indent_ << '<' << tag << '>' << value << "</" << tag << ">\n";
   }
 
-  // An element that NETCONF's operation removes, around what `inside` adds.
-  void removed_within(std::string_view tag, const char* namespace_uri, const std::function<void()>& inside) {
-    open(tag, namespace_uri, R"( xmlns:nc="urn:ietf:params:xml:ns:netconf:base:1.0" nc:operation="remove")");
+  // An element with `attributes` in its start tag, around what `inside` adds.
+  void within_tag(std::string_view tag, const char* namespace_uri, std::string_view attributes,
+                  const std::function<void()>& inside) {
+    open(tag, namespace_uri, attributes);
     inside();
     close(tag);
+  }
+
+  // An element that NETCONF's operation removes, around what `inside` adds.
+  void removed_within(std::string_view tag, const char* namespace_uri, const std::function<void()>& inside) {
+    within_tag(tag, namespace_uri, R"( xmlns:nc="urn:ietf:params:xml:ns:netconf:base:1.0" nc:operation="remove")",
+               inside);
   }
 
  private:
@@ -150,6 +159,24 @@ void write_routes(std::ostream& file, Side side, unsigned count) {
     return add_top(sink, side, count);
   }
   write_ietf(file, [&](XmlSink& sink) { add_top(sink, side, count); });
+}
+
+void write_wide_scope(std::ostream& file, unsigned count) {
+  const std::string& routing_namespace = schema::document(Side::ietf).namespace_uri;
+  std::string declarations = " xmlns:rt=\"" + routing_namespace + '"';
+  // The default namespace, declared first, and "rt" are two.
+  for (std::size_t i = 2; i < host::max_declarations_in_scope; ++i) {
+    declarations += " xmlns:u" + std::to_string(i) + "=\"urn:example:u" + std::to_string(i) + '"';
+  }
+  XmlSink sink(file);
+  sink.within_tag("routing", routing_namespace.c_str(), declarations, [&] {
+    for (unsigned i = 0; i < count; ++i) {
+      sink.within("routing-instance", [&] {
+        sink.leaf("name", "vrf" + std::to_string(i));
+        sink.leaf("type", "rt:vrf-routing-instance");
+      });
+    }
+  });
 }
 
 void write_twins(std::ostream& file, unsigned count) {

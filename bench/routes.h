@@ -27,6 +27,10 @@ class Routes {
 // As indented XML.
 void write_routes(std::ostream& file, schema::Side side, unsigned count);
 
+// As indented XML: an IETF edit of `count` VRF instances, whose types are named by a prefix, below a root that declares
+// as many namespaces as ymap-run takes, the default one first.
+void write_wide_scope(std::ostream& file, unsigned count);
+
 // As indented XML: an IETF edit that names the family `count` times, each removed with a route of its own in it.
 void write_twins(std::ostream& file, unsigned count);
 

@@ -17,11 +17,10 @@
 
 #include "host/exit.h"
 #include "host/messages.h"
+#include "host/start_tags.h"
 
 namespace ipstatic::host {
 namespace {
-
-constexpr std::size_t max_depth = 200;
 
 const char* text_of(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
 
@@ -87,7 +86,7 @@ class Document::Reader {
                                 int declaration_count, const xmlChar** declarations, int attribute_count, int,
                                 const xmlChar** attributes) {
       guarded(reader, [=](Reader& self) {
-        const std::size_t outer_declarations = self.declared_.size();
+        const std::size_t outer_declarations = self.hidden_.size();
         self.declare({declarations, 2 * static_cast<std::size_t>(declaration_count)});
         self.open(text_of(tag), text_of(uri), attributes, attribute_count, outer_declarations);
       });
@@ -99,6 +98,11 @@ class Document::Reader {
       guarded(reader, [=](Reader& self) { self.add_text({text_of(text), static_cast<std::size_t>(size)}); });
     };
     handler.ignorableWhitespace = handler.characters;
+    handler.processingInstruction = [](void* reader, const xmlChar*, const xmlChar*) {
+      guarded(reader, [](const Reader& self) { self.check_names(); });
+    };
+    // Called once the XML declaration is read, before the root element.
+    handler.startDocument = [](void* reader) { guarded(reader, [](Reader& self) { self.require_utf8(); }); };
     // Called for any DOCTYPE, before anything that it declares or points to is read.
     handler.internalSubset = [](void* reader, const xmlChar*, const xmlChar*, const xmlChar*) {
       guarded(reader, [](Reader& self) { self.reject("a DOCTYPE is not allowed"); });
@@ -118,13 +122,35 @@ class Document::Reader {
     if (self.failure_) xmlStopParser(self.parser_);
   }
 
+  // The bytes are looked at before the parser gets them, as what would cost it too much must be refused first.
   static int read_input(void* reader, char* buffer, int size) {
     Reader& self = *static_cast<Reader*>(reader);
     const std::size_t count = std::fread(buffer, 1, static_cast<std::size_t>(size), self.file_);
     if (std::ferror(self.file_) != 0) {
       self.fail(std::system_error(errno, std::generic_category(), "cannot read " + self.document_.name_));
     }
+    if (const std::optional<unsigned> line = self.start_tags_.count({buffer, count})) {
+      self.fail(std::runtime_error(self.document_.position(*line) + "a start tag has more than " +
+                                   std::to_string(max_attributes_in_tag) + " attributes and namespace declarations"));
+    }
     return self.failure_ ? 0 : static_cast<int>(count);
+  }
+
+  // Names come in start tags, which are bounded, and in processing instructions.
+  void check_names() const {
+    if (static_cast<std::size_t>(xmlDictSize(parser_->dict)) > max_distinct_names) {
+      reject("the document has more than " + std::to_string(max_distinct_names) +
+             " distinct names of elements, attributes, prefixes, namespaces and processing instructions");
+    }
+  }
+
+  // The bytes are counted as UTF-8, which NETCONF's documents are in. libxml2 converts any other encoding, which a
+  // byte-order mark or the XML declaration gives on the first line.
+  void require_utf8() const {
+    const xmlCharEncodingHandler* const encoder = parser_->input->buf->encoder;
+    if (encoder != nullptr) {
+      document_.reject(1, "the document is in " + quoted(encoder->name) + ", where NETCONF's documents are in UTF-8");
+    }
   }
 
   void on_error(const xmlError& error) {
@@ -143,6 +169,7 @@ class Document::Reader {
   void open(const char* tag, const char* namespace_uri, const xmlChar** attributes, int attribute_count,
             std::size_t outer_declarations) {
     if (open_.size() == max_depth) reject("the document is nested too deeply");
+    check_names();
     NodeInfo info{.schema = resolve(tag, namespace_uri), .line = line()};
     for (int i = 0; i < attribute_count; ++i, attributes += Attribute::size) {
       const Attribute attribute{attributes};
@@ -180,9 +207,28 @@ class Document::Reader {
         {line, copy_text(document_.memory_, attribute.name()), attribute.namespace_uri()});
   }
 
+  // Each declaration hides what its prefix stood for until its element ends.
   void declare(std::span<const xmlChar*> declarations) {
     for (std::size_t i = 0; i < declarations.size(); i += 2) {
-      declared_.push_back({text_of(declarations[i]), text_of(declarations[i + 1])});
+      const std::string_view prefix = declarations[i] != nullptr ? text_of(declarations[i]) : "";
+      const auto [declared, is_new] = scope_.try_emplace(prefix, text_of(declarations[i + 1]));
+      hidden_.push_back({prefix, is_new ? nullptr : declared->second});
+      declared->second = text_of(declarations[i + 1]);
+    }
+    if (hidden_.size() > max_declarations_in_scope) {
+      reject("more than " + std::to_string(max_declarations_in_scope) + " namespace declarations are in scope");
+    }
+  }
+
+  // What the element's own declarations hid is in scope again.
+  void end_declarations(std::size_t outer_declarations) {
+    for (; hidden_.size() > outer_declarations; hidden_.pop_back()) {
+      const auto [prefix, namespace_uri] = hidden_.back();
+      if (namespace_uri != nullptr) {
+        scope_[prefix] = namespace_uri;
+      } else {
+        scope_.erase(prefix);
+      }
     }
   }
 
@@ -190,12 +236,10 @@ class Document::Reader {
   // None if that namespace is not declared.
   [[nodiscard]] std::optional<std::string> resolve_identity(std::string_view value) const {
     const std::size_t colon = value.find(':');
-    const std::string prefix(colon == std::string_view::npos ? "" : value.substr(0, colon));
+    const std::string_view prefix = colon == std::string_view::npos ? "" : value.substr(0, colon);
     const std::string_view name = colon == std::string_view::npos ? value : value.substr(colon + 1);
-    const auto declaration = std::find_if(declared_.rbegin(), declared_.rend(), [&](const Declaration& each) {
-      return prefix.empty() ? each.prefix == nullptr : same_text(each.prefix, prefix.c_str());
-    });
-    const char* const module = declaration != declared_.rend() ? declaration->namespace_uri : nullptr;
+    const auto declaration = scope_.find(prefix);
+    const char* const module = declaration != scope_.end() ? declaration->second : nullptr;
     if (module == nullptr || *module == '\0') return std::nullopt;
     return (same_text(module, schema::routing_namespace.data()) ? "" : std::string(module) + ":") + std::string(name);
   }
@@ -218,7 +262,7 @@ class Document::Reader {
     Node& node = builder_.close(value.empty() ? std::nullopt : std::optional(value));
     if (resolves && !resolved) info_of(node).undeclared_prefix = true;
     text_.resize(element.text_start);
-    declared_.resize(element.declared_start);
+    end_declarations(element.declared_start);
   }
 
   [[nodiscard]] unsigned line() const { return static_cast<unsigned>(xmlSAX2GetLineNumber(parser_)); }
@@ -236,14 +280,17 @@ class Document::Reader {
     std::size_t declared_start;
   };
 
-  struct Declaration {
-    const char* prefix;  // Null for the default namespace.
+  // What a declaration in scope hides: its prefix's namespace before it, or null if the prefix had none.
+  struct Hidden {
+    std::string_view prefix;
     const char* namespace_uri;
   };
 
+  StartTagCounter start_tags_{max_attributes_in_tag};
   std::string text_;  // The text so far of all open elements, outermost first.
   std::vector<OpenElement> open_;
-  std::vector<Declaration> declared_;  // The namespaces in scope, innermost last.
+  std::unordered_map<std::string_view, const char*> scope_;  // The namespace of each prefix, "" for the default.
+  std::vector<Hidden> hidden_;                               // For each declaration in scope, innermost last.
 };
 
 Document::Document(const std::string& file) : name_(file == "-" ? "standard input" : file) {

@@ -16,6 +16,14 @@ namespace ipstatic::host {
 
 inline constexpr const char* netconf_namespace = "urn:ietf:params:xml:ns:netconf:base:1.0";
 
+// The work that any document can cost is bounded. libxml2 2.9 takes time that grows with the square of the
+// attributes and declarations of a tag, of the declarations in scope, and of the names once its dictionary is full.
+// No routing document comes near these.
+inline constexpr std::size_t max_depth = 200;
+inline constexpr std::size_t max_attributes_in_tag = 256;  // Namespace declarations among them.
+inline constexpr std::size_t max_declarations_in_scope = 256;
+inline constexpr std::size_t max_distinct_names = 10'000;
+
 // The characters that XML counts as white space.
 inline constexpr std::string_view xml_white_space = " \n\t\r";
 

@@ -725,6 +725,14 @@ TEST(Runner, StringsAreKeptAsTheyStandAndEscaped) {
   const std::string document = to_xml("router-static{vrfs{vrf{vrf-name=VALUE}}}");
   const Outcome outcome = run("-", replace_all(document, "VALUE", "\n  a &amp; <![CDATA[<b>]]>&#13;\xc3\xa9\n"));
   EXPECT_THAT(to_notation(outcome.out), HasSubstr("{name=\n  a & <b>\r\xc3\xa9\n type"));
+  // Comments and processing instructions are passed over, and CDATA is text, whatever they hold.
+  const std::string markup = "<!-- " + repeated("a='>' ", 300) + "--><?note " + repeated("b=\"> '\" ", 300) + "?>";
+  const Outcome marked_up =
+      run("-", "<?xml version='1.0' encoding='UTF-8'?>" + markup +
+                   replace_all(document, "VALUE", markup + "<![CDATA[" + repeated("c='>' ", 300) + "]]>"));
+  EXPECT_EQ(to_notation(marked_up.out),
+            to_notation(run("-", replace_all(document, "VALUE", repeated("c='&gt;' ", 300))).out))
+      << marked_up.err;
 }
 
 TEST(Runner, ALongOutputIsPrintedWholeAndOnce) {
@@ -1324,8 +1332,37 @@ TEST(Runner, AWriteThatFailsInASecondPassFailsTheRequest) {
   expect_failure(outcome, 1, {"a write failed", "/router-static/remark", "route[destination-prefix='2001:db8::/32']"});
 }
 
+// `count` attributes of the names PREFIX0, PREFIX1 and so on, each with the value `value`, each after `separator`.
+std::string numbered_attributes(int count, const std::string& prefix, const std::string& value,
+                                const std::string& separator = " ") {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += separator + prefix + std::to_string(i) + "='" + value + "'";
+  return text;
+}
+
+// As UTF-16, little-endian, with its byte-order mark: each character of ASCII `text` takes two bytes.
+std::string in_utf16(const std::string& text) {
+  std::string bytes = "\xff\xfe";
+  for (const char c : text) bytes += std::string{c, '\0'};
+  return bytes;
+}
+
 TEST(Runner, RequestsThatCannotBeMade) {
   const std::string sound = to_xml("router-static{default-vrf}");
+  // The attributes and declarations of one start tag are counted from its first line.
+  const std::string crowded_tag = replace_all(
+      sound, "<default-vrf",
+      "<default-vrf" + numbered_attributes(200, "a", "=>", "\n") + numbered_attributes(57, "xmlns:p", "urn:p", "\n"));
+  const auto unnamed_elements = [](int count) {
+    std::string elements;
+    for (int i = 0; i < count; ++i) elements += "<n" + std::to_string(i) + "/>";
+    return elements;
+  };
+  const auto instructions = [](int count) {
+    std::string elements;
+    for (int i = 0; i < count; ++i) elements += "<?p" + std::to_string(i) + " ?>";
+    return elements;
+  };
   for (const auto& [arguments, input, message] : std::vector<std::array<std::string, 3>>{
            {"", "", "expected one FILE"},
            {"--fast -", sound, "unknown option --fast"},
@@ -1337,10 +1374,18 @@ TEST(Runner, RequestsThatCannotBeMade) {
            {"examples", "", "cannot read examples"},
            {"-", "", "empty"},
            {"-", sound.substr(0, sound.size() - 1), "malformed"},
-           {"-", sound + "<more/>", "malformed"},
+           {"-", sound + "<more/>", ":2: malformed XML: Extra content"},
            {"-", sound + '\0' + sound, "NUL"},
            {"-", "<p:routing/>", "malformed"},
            {"-", "<?xml version='1.0' encoding='EUC-JP'?><a>\xff\xff</a>", "malformed"},
+           {"-", "<?xml version='1.0' encoding='ISO-8859-1'?>\n" + sound,
+            R"(:1: the document is in "ISO-8859-1", where NETCONF's documents are in UTF-8)"},
+           {"-", in_utf16(sound), R"(the document is in "UTF-16LE")"},
+           {"- 0</dev/zero", "", "malformed"},  // An endless input is read as it streams.
+           {"-", crowded_tag, ":2: a start tag has more than 256 attributes and namespace declarations\n"},
+           {"-", replace_all(sound, "<default-vrf>", "<default-vrf>" + unnamed_elements(10'001)),
+            ":2: the document has more than 10000 distinct names"},
+           {"-", sound + instructions(10'001), "the document has more than 10000 distinct names"},
            {"-", repeated("<a>", 10000), "nested too deeply"},
            {"-", "<!DOCTYPE a [<!ENTITY e SYSTEM 'README.md'>]>" + sound, "DOCTYPE"},
            {"-", "<!DOCTYPE a>" + sound, "DOCTYPE"},
@@ -1367,18 +1412,44 @@ TEST(Runner, RequestsThatCannotBeMade) {
   EXPECT_THAT(run("--help").out, testing::StartsWith("usage: ymap-run"));
 }
 
-// The limit on nesting is 200 levels: a document that reaches it is taken, and one that goes beyond it is not.
-TEST(Runner, ADocumentMayBeNestedTwoHundredLevels) {
+// The reader bounds what any document can cost: 200 levels of nesting, 256 attributes and declarations in one start
+// tag, 256 declarations in scope and 10,000 distinct names. A document that reaches a bound is taken, and one that goes
+// beyond it is not.
+TEST(Runner, ADocumentMayReachTheReadersBoundsButNotPassThem) {
   // Nodes of another plug-in, which begin on the fourth level and on the sixth line.
-  const auto nested = [](int levels) {
-    const int below = levels - 4;
-    return to_xml("routing{routing-instance{" + std::string(in_vrf) + " interfaces{" + repeated("a{", below) + "a" +
-                  repeated("}", below) + "}}}");
+  const auto in_interfaces = [](const std::string& nodes) {
+    return to_xml("routing{routing-instance{" + std::string(in_vrf) + " interfaces{" + nodes + "}}}");
   };
-  const Outcome deepest = run("-", nested(200));
-  EXPECT_EQ(deepest.status, 0) << deepest.err;
-  EXPECT_EQ(to_notation(deepest.out), "router-static");
-  expect_failure(run("-", nested(201)), 2, {"standard input:203: the document is nested too deeply"});
+  const auto nested = [&](int levels) {
+    const int below = levels - 4;
+    return in_interfaces(repeated("a{", below) + "a" + repeated("}", below));
+  };
+  // The root declares six namespaces of its own.
+  const auto declaring = [&](int on_root, int on_interfaces) {
+    const std::string declared = replace_all(in_interfaces("a"), "<routing ",
+                                             "<routing" + numbered_attributes(on_root - 6, "xmlns:r", "urn:r") + " ");
+    return replace_all(declared, "<interfaces>",
+                       "<interfaces" + numbered_attributes(on_interfaces, "xmlns:i", "urn:i") + ">");
+  };
+  // The document's own names, and the few that libxml2 holds of its own, come to less than fifty.
+  const auto named = [&](int count) {
+    std::string nodes;
+    for (int i = 0; i < count; ++i) nodes += "n" + std::to_string(i) + " ";
+    return in_interfaces(nodes);
+  };
+  for (const auto& [name, reached, passed, message] : std::vector<std::array<std::string, 4>>{
+           {"nesting", nested(200), nested(201), "standard input:203: the document is nested too deeply"},
+           {"a start tag", declaring(256, 0), declaring(257, 0),
+            "standard input:1: a start tag has more than 256 attributes and namespace declarations"},
+           {"the declarations in scope", declaring(200, 56), declaring(200, 57),
+            "standard input:5: more than 256 namespace declarations are in scope"},
+           {"names", named(9'950), named(10'001), "the document has more than 10000 distinct names"}}) {
+    SCOPED_TRACE(name);
+    const Outcome taken = run("-", reached);
+    EXPECT_EQ(taken.status, 0) << taken.err;
+    EXPECT_EQ(to_notation(taken.out), "router-static");
+    expect_failure(run("-", passed), 2, {message});
+  }
 }
 
 // Random documents that follow the models, with values good and bad and operations anywhere, as a fuzzer's sample.

@@ -1,0 +1,141 @@
+#include "host/start_tags.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ipstatic::host {
+
+std::optional<unsigned> StartTagCounter::count(std::string_view bytes) {
+  chunk_ = bytes.data();
+  const char* next = chunk_;
+  const char* const end = next + bytes.size();
+  while (next != end && !crowded_tag_line_ && state_ != State::done) next = step(next, end);
+  if (crowded_tag_line_) return crowded_tag_line_;
+  // Lines are counted a chunk at a time, and only a tag that is still open needs its own.
+  const bool in_tag = state_ == State::markup || state_ == State::start_tag || state_ == State::quoted;
+  if (in_tag && tag_start_ != nullptr) tag_line_ = line_of_tag();
+  tag_start_ = nullptr;
+  line_ += lines_in(chunk_, end);
+  return std::nullopt;
+}
+
+// Reads on from `next` in the present state, and returns where it stopped.
+const char* StartTagCounter::step(const char* next, const char* end) {
+  switch (state_) {
+    case State::text:
+      next = find('<', next, end);
+      if (next != end) {
+        state_ = State::markup;
+        tag_start_ = next++;
+      }
+      return next;
+    case State::markup:
+      return after_markup(next);
+    case State::bang:
+      state_ = *next == '-' ? State::comment_opening : *next == '[' ? State::cdata : State::done;
+      run_ = 0;
+      return next + 1;
+    case State::comment_opening:
+      state_ = *next == '-' ? State::comment : State::done;
+      return next + 1;
+    case State::comment:
+      return in_closing_run('-', next, end);
+    case State::cdata:
+      return in_closing_run(']', next, end);
+    case State::instruction:
+      return in_closing_run('?', next, end);
+    case State::start_tag:
+      return in_start_tag(next, end);
+    case State::quoted:
+      next = find(quote_, next, end);
+      if (next != end) {
+        state_ = State::start_tag;
+        ++next;
+      }
+      return next;
+    case State::done:
+      break;
+  }
+  return end;
+}
+
+// Written so that the compiler counts many bytes at a time.
+unsigned StartTagCounter::lines_in(const char* begin, const char* end) {
+  unsigned lines = 0;
+  for (const char* next = begin; next != end; ++next) lines += *next == '\n' ? 1 : 0;
+  return lines;
+}
+
+unsigned StartTagCounter::line_of_tag() const {
+  return tag_start_ != nullptr ? line_ + lines_in(chunk_, tag_start_) : tag_line_;
+}
+
+// The wanted character, or the end.
+const char* StartTagCounter::find(char wanted, const char* next, const char* end) {
+  const void* const found = std::memchr(next, wanted, static_cast<std::size_t>(end - next));
+  return found != nullptr ? static_cast<const char*>(found) : end;
+}
+
+const char* StartTagCounter::after_markup(const char* next) {
+  switch (*next) {
+    case '/':  // An end tag holds nothing that matters here.
+      state_ = State::text;
+      return next + 1;
+    case '!':
+      state_ = State::bang;
+      return next + 1;
+    case '?':
+      state_ = State::instruction;
+      run_ = 0;
+      return next + 1;
+    default:
+      state_ = State::start_tag;
+      attributes_ = 0;
+      return next;
+  }
+}
+
+// Most tags have no attributes: up to their end, there is then no "=", and so no quote.
+const char* StartTagCounter::in_start_tag(const char* next, const char* end) {
+  const char* const closing = find('>', next, end);
+  if (find('=', next, closing) == closing) {
+    if (closing != end) state_ = State::text;
+    return closing != end ? closing + 1 : end;
+  }
+  for (; next != end; ++next) {
+    switch (*next) {
+      case '>':
+        state_ = State::text;
+        return next + 1;
+      case '"':
+      case '\'':
+        quote_ = *next;
+        state_ = State::quoted;
+        return next + 1;
+      case '=':
+        if (++attributes_ > most_) {
+          crowded_tag_line_ = line_of_tag();
+          return end;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return end;
+}
+
+// "-->", "]]>" or "?>" ends the markup.
+const char* StartTagCounter::in_closing_run(char closer, const char* next, const char* end) {
+  const unsigned needed = closer == '?' ? 1 : 2;
+  for (; next != end; ++next) {
+    if (*next == '>' && run_ >= needed) {
+      state_ = State::text;
+      return next + 1;
+    }
+    run_ = *next == closer ? run_ + 1 : 0;
+  }
+  return end;
+}
+
+}  // namespace ipstatic::host
