@@ -95,10 +95,10 @@ const char* StartTagCounter::after_markup(const char* next) {
   }
 }
 
-// Most tags have no attributes: up to their end, there is then no "=", and so no quote.
+// Most tags have no attributes. Until the tag's first "=", there is no quote, so a ">" before it ends the tag.
 const char* StartTagCounter::in_start_tag(const char* next, const char* end) {
   const char* const closing = find('>', next, end);
-  if (find('=', next, closing) == closing) {
+  if (attributes_ == 0 && find('=', next, closing) == closing) {
     if (closing != end) state_ = State::text;
     return closing != end ? closing + 1 : end;
   }

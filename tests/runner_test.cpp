@@ -1400,6 +1400,16 @@ TEST(Runner, RequestsThatCannotBeMade) {
     SCOPED_TRACE(arguments + " " + input.substr(0, 80));
     expect_failure(run(arguments, input), 2, {message});
   }
+  // libxml2 reads 4,000 bytes at a time, and a tag is counted wherever a read ends in it, as between "=" and a quote.
+  const std::string before_tag = sound.substr(0, sound.find("<default-vrf")) + "<default-vrf q:a=";
+  for (int shift = -3; shift <= 4; ++shift) {
+    const std::string split =
+        "<!--" + std::string(4000 - before_tag.size() - 7 + shift, 'p') + "-->" +
+        replace_all(sound, "<default-vrf>",
+                    "<default-vrf q:a='>'" + numbered_attributes(300, "q:b", "") + " xmlns:q='urn:q'>");
+    SCOPED_TRACE(shift);
+    expect_failure(run("-", split), 2, {":2: a start tag has more than 256 attributes"});
+  }
   for (const auto& [written, in_edit, in_read] : stray_attributes()) {
     expect_failure(run("-", with_operations_as(to_xml("router-static{-default-vrf}"), written)), 2,
                    {":2: " + in_edit + "\n"});
