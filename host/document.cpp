@@ -14,6 +14,7 @@
 #include <exception>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "host/exit.h"
 #include "host/messages.h"
@@ -102,7 +103,7 @@ class Document::Reader {
       guarded(reader, [](const Reader& self) { self.check_names(); });
     };
     // Called once the XML declaration is read, before the root element.
-    handler.startDocument = [](void* reader) { guarded(reader, [](Reader& self) { self.require_utf8(); }); };
+    handler.startDocument = [](void* reader) { guarded(reader, [](Reader& self) { self.start_document(); }); };
     // Called for any DOCTYPE, before anything that it declares or points to is read.
     handler.internalSubset = [](void* reader, const xmlChar*, const xmlChar*, const xmlChar*) {
       guarded(reader, [](Reader& self) { self.reject("a DOCTYPE is not allowed"); });
@@ -136,19 +137,25 @@ class Document::Reader {
     return self.failure_ ? 0 : static_cast<int>(count);
   }
 
+  // By now the parser has put the names of its own in its dictionary.
+  void start_document() {
+    require_utf8();
+    names_of_parser_ = static_cast<std::size_t>(xmlDictSize(parser_->dict));
+  }
+
   // Names come in start tags, which are bounded, and in processing instructions.
   void check_names() const {
-    if (static_cast<std::size_t>(xmlDictSize(parser_->dict)) > max_distinct_names) {
+    if (static_cast<std::size_t>(xmlDictSize(parser_->dict)) - names_of_parser_ > max_distinct_names) {
       reject("the document has more than " + std::to_string(max_distinct_names) +
              " distinct names of elements, attributes, prefixes, namespaces and processing instructions");
     }
   }
 
-  // The bytes are counted as UTF-8, which NETCONF's documents are in. libxml2 converts any other encoding, which a
-  // byte-order mark or the XML declaration gives on the first line.
+  // NETCONF's documents are in UTF-8, of which ASCII is a part. libxml2 converts any other encoding, which the first
+  // bytes or the XML declaration give on the first line; the start tags' counter would misread some.
   void require_utf8() const {
     const xmlCharEncodingHandler* const encoder = parser_->input->buf->encoder;
-    if (encoder != nullptr) {
+    if (encoder != nullptr && !same_text(encoder->name, "ASCII") && !same_text(encoder->name, "US-ASCII")) {
       document_.reject(1, "the document is in " + quoted(encoder->name) + ", where NETCONF's documents are in UTF-8");
     }
   }
@@ -168,7 +175,9 @@ class Document::Reader {
   // An element's own declarations end with it.
   void open(const char* tag, const char* namespace_uri, const xmlChar** attributes, int attribute_count,
             std::size_t outer_declarations) {
-    if (open_.size() == max_depth) reject("the document is nested too deeply");
+    if (open_.size() == max_depth) {
+      reject("the document is nested too deeply: more than " + std::to_string(max_depth) + " levels");
+    }
     check_names();
     NodeInfo info{.schema = resolve(tag, namespace_uri), .line = line()};
     for (int i = 0; i < attribute_count; ++i, attributes += Attribute::size) {
@@ -211,9 +220,9 @@ class Document::Reader {
   void declare(std::span<const xmlChar*> declarations) {
     for (std::size_t i = 0; i < declarations.size(); i += 2) {
       const std::string_view prefix = declarations[i] != nullptr ? text_of(declarations[i]) : "";
-      const auto [declared, is_new] = scope_.try_emplace(prefix, text_of(declarations[i + 1]));
-      hidden_.push_back({prefix, is_new ? nullptr : declared->second});
-      declared->second = text_of(declarations[i + 1]);
+      const char* const namespace_uri = text_of(declarations[i + 1]);
+      const auto [declared, is_new] = scope_.try_emplace(prefix, namespace_uri);
+      hidden_.push_back({prefix, is_new ? nullptr : std::exchange(declared->second, namespace_uri)});
     }
     if (hidden_.size() > max_declarations_in_scope) {
       reject("more than " + std::to_string(max_declarations_in_scope) + " namespace declarations are in scope");
@@ -272,6 +281,7 @@ class Document::Reader {
   std::FILE* file_;
   TreeBuilder builder_;
   xmlParserCtxt* parser_ = nullptr;
+  std::size_t names_of_parser_ = 0;  // In its dictionary before the document's.
   std::exception_ptr failure_;
   struct OpenElement {
     const schema::Node* schema;

@@ -1,6 +1,5 @@
 #include "host/start_tags.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace ipstatic::host {

@@ -30,7 +30,7 @@ class StartTagCounter {
     instruction,
     start_tag,
     quoted,
-    done,  // At a DOCTYPE or a fault, where the reader refuses the document.
+    done,  // At "<!" that begins no comment or CDATA, as a DOCTYPE does: the reader refuses the document there.
   };
 
   const char* step(const char* next, const char* end);
@@ -41,7 +41,7 @@ class StartTagCounter {
   const char* in_start_tag(const char* next, const char* end);
   const char* in_closing_run(char closer, const char* next, const char* end);
 
-  std::size_t most_;
+  const std::size_t most_;
   State state_ = State::text;
   char quote_ = 0;                   // What ends the quoted value.
   unsigned run_ = 0;                 // The closing characters seen in a row: "-" of "-->", "]" of "]]>", "?" of "?>".

@@ -726,12 +726,13 @@ TEST(Runner, StringsAreKeptAsTheyStandAndEscaped) {
   const Outcome outcome = run("-", replace_all(document, "VALUE", "\n  a &amp; <![CDATA[<b>]]>&#13;\xc3\xa9\n"));
   EXPECT_THAT(to_notation(outcome.out), HasSubstr("{name=\n  a & <b>\r\xc3\xa9\n type"));
   // Comments and processing instructions are passed over, and CDATA is text, whatever they hold.
-  const std::string markup = "<!-- " + repeated("a='>' ", 300) + "--><?note " + repeated("b=\"> '\" ", 300) + "?>";
+  const std::string markup =
+      "<!-- -> <x " + repeated("a='>' ", 300) + "--><?note > <x " + repeated("b=\"> '\" ", 300) + "?>";
   const Outcome marked_up =
       run("-", "<?xml version='1.0' encoding='UTF-8'?>" + markup +
-                   replace_all(document, "VALUE", markup + "<![CDATA[" + repeated("c='>' ", 300) + "]]>"));
+                   replace_all(document, "VALUE", markup + "<![CDATA[]> <x " + repeated("c='>' ", 300) + "]]>"));
   EXPECT_EQ(to_notation(marked_up.out),
-            to_notation(run("-", replace_all(document, "VALUE", repeated("c='&gt;' ", 300))).out))
+            to_notation(run("-", replace_all(document, "VALUE", "]&gt; &lt;x " + repeated("c='&gt;' ", 300))).out))
       << marked_up.err;
 }
 
@@ -1130,6 +1131,10 @@ TEST(Runner, ANamespaceDeclarationEndsWithItsElement) {
                               "<name>blue</name>", "<name xmlns:x='" + std::string(routing_uri) + "'>blue</name>"),
                   ">vrf-routing-instance<", ">x:vrf-routing-instance<");
   expect_failure(run("-", rebound), 2, {R"(:2: the routing instance "blue" has the type "urn:example:lab:)"});
+  const std::string ended = replace_all(
+      replace_all(routes, "<name>blue</name>", "<name xmlns:x='" + std::string(routing_uri) + "'>blue</name>"),
+      ">vrf-routing-instance<", ">x:vrf-routing-instance<");
+  expect_failure(run("-", ended), 2, {R"(:4: the namespace of "x:vrf-routing-instance" is not declared)"});
   const std::string no_default =
       replace_all(routes, "<type>vrf-routing-instance</type>", "<rt:type xmlns=''>vrf-routing-instance</rt:type>");
   expect_failure(run("-", no_default), 2, {R"(:4: the namespace of "vrf-routing-instance" is not declared)"});
@@ -1349,10 +1354,12 @@ std::string in_utf16(const std::string& text) {
 
 TEST(Runner, RequestsThatCannotBeMade) {
   const std::string sound = to_xml("router-static{default-vrf}");
-  // The attributes and declarations of one start tag are counted from its first line.
-  const std::string crowded_tag = replace_all(
-      sound, "<default-vrf",
-      "<default-vrf" + numbered_attributes(200, "a", "=>", "\n") + numbered_attributes(57, "xmlns:p", "urn:p", "\n"));
+  // The attributes and declarations of one start tag are counted from its first line, whatever markup is before it.
+  const std::string crowded_tag =
+      "<?xml version='1.0'?><!-- -->" +
+      replace_all(sound, "<default-vrf",
+                  "<?p ?><![CDATA[ ]]><default-vrf" + numbered_attributes(200, "a", "=>", "\n") +
+                      numbered_attributes(57, "xmlns:p", "urn:p", "\n"));
   const auto unnamed_elements = [](int count) {
     std::string elements;
     for (int i = 0; i < count; ++i) elements += "<n" + std::to_string(i) + "/>";
@@ -1386,7 +1393,7 @@ TEST(Runner, RequestsThatCannotBeMade) {
            {"-", replace_all(sound, "<default-vrf>", "<default-vrf>" + unnamed_elements(10'001)),
             ":2: the document has more than 10000 distinct names"},
            {"-", sound + instructions(10'001), "the document has more than 10000 distinct names"},
-           {"-", repeated("<a>", 10000), "nested too deeply"},
+           {"-", repeated("<a>", 10000), ":1: the document is nested too deeply: more than 200 levels"},
            {"-", "<!DOCTYPE a [<!ENTITY e SYSTEM 'README.md'>]>" + sound, "DOCTYPE"},
            {"-", "<!DOCTYPE a>" + sound, "DOCTYPE"},
            {"-", "<routing/>", "unknown root \"routing\""},
@@ -1401,14 +1408,17 @@ TEST(Runner, RequestsThatCannotBeMade) {
     expect_failure(run(arguments, input), 2, {message});
   }
   // libxml2 reads 4,000 bytes at a time, and a tag is counted wherever a read ends in it, as between "=" and a quote.
+  // Here the second read ends in it, and the lines of the first are counted.
   const std::string before_tag = sound.substr(0, sound.find("<default-vrf")) + "<default-vrf q:a=";
-  for (int shift = -3; shift <= 4; ++shift) {
+  for (std::size_t shift = 0; shift < 8; ++shift) {
+    const std::size_t lines = 8000 - before_tag.size() - 7 - 3 + shift;
     const std::string split =
-        "<!--" + std::string(4000 - before_tag.size() - 7 + shift, 'p') + "-->" +
+        "<!--" + std::string(lines, '\n') + "-->" +
         replace_all(sound, "<default-vrf>",
                     "<default-vrf q:a='>'" + numbered_attributes(300, "q:b", "") + " xmlns:q='urn:q'>");
     SCOPED_TRACE(shift);
-    expect_failure(run("-", split), 2, {":2: a start tag has more than 256 attributes"});
+    expect_failure(run("-", split), 2,
+                   {":" + std::to_string(lines + 2) + ": a start tag has more than 256 attributes"});
   }
   for (const auto& [written, in_edit, in_read] : stray_attributes()) {
     expect_failure(run("-", with_operations_as(to_xml("router-static{-default-vrf}"), written)), 2,
@@ -1441,7 +1451,7 @@ TEST(Runner, ADocumentMayReachTheReadersBoundsButNotPassThem) {
     return replace_all(declared, "<interfaces>",
                        "<interfaces" + numbered_attributes(on_interfaces, "xmlns:i", "urn:i") + ">");
   };
-  // The document's own names, and the few that libxml2 holds of its own, come to less than fifty.
+  // Beside the unknown ones, the document names five elements, five prefixes and four namespaces.
   const auto named = [&](int count) {
     std::string nodes;
     for (int i = 0; i < count; ++i) nodes += "n" + std::to_string(i) + " ";
@@ -1453,7 +1463,7 @@ TEST(Runner, ADocumentMayReachTheReadersBoundsButNotPassThem) {
             "standard input:1: a start tag has more than 256 attributes and namespace declarations"},
            {"the declarations in scope", declaring(200, 56), declaring(200, 57),
             "standard input:5: more than 256 namespace declarations are in scope"},
-           {"names", named(9'950), named(10'001), "the document has more than 10000 distinct names"}}) {
+           {"names", named(9'986), named(9'987), "the document has more than 10000 distinct names"}}) {
     SCOPED_TRACE(name);
     const Outcome taken = run("-", reached);
     EXPECT_EQ(taken.status, 0) << taken.err;
