@@ -43,7 +43,6 @@ const char* key_of_deleted_entry(const Node& source, const OutputNode& entry) {
 void lift_whole_list_delete(OutputNode& container, Chain& entries) {
   const auto whole = std::ranges::find_if(entries, deletes_whole_list);
   if (whole == entries.end()) return;
-  if (!container.deleted()) container.operation = whole->operation;
   take_delete(container, *whole);
   container.stem = whole->stem;
   if (container.asks_remove()) note_lost_delete(container, first_delete_within(container), container.line());

@@ -27,7 +27,8 @@ namespace ipstatic::host {
 
 // The delete of every entry of a list, which names none, is written on the container that holds only the list, since
 // an entry without its keys is no entry. It covers the other deletes of the entries, and the entries that hold only
-// deletes, but a remove covers no delete. An asked delete also covers the deletes that a remove in an entry would lose.
+// their keys or deletes, but a remove covers no delete. An asked delete also covers the deletes that a remove in an
+// entry would lose.
 void lift_whole_list_delete(OutputNode& container, Chain& entries);
 
 // A replace takes away all that it does not hold, so a remove within it is done already, and is dropped, unless the

@@ -81,8 +81,8 @@ bool needs_asked(const OutputNode& earlier, const OutputNode& later) {
 }
 
 // Merges `later` into its twin `earlier`, where `asked` is what the twins merged into `earlier` so far ask. Where one
-// is deleted, and neither writes anything, the deleted one covers the other, which asks only for deletes and removes
-// below it: the node is then the deleted one alone.
+// is deleted, and neither writes anything, the deleted one covers the other, which only names the node or asks for
+// deletes and removes below it: the node is then the deleted one alone.
 void absorb(OutputNode& earlier, OutputNode& later, Asked& asked) {
   const Asked later_asked = asked_of(later);
   const bool covers = earlier.deleted() != later.deleted() && !asked.writes && !later_asked.writes;
@@ -159,12 +159,15 @@ void note_contradiction(OutputNode& node, const OutputNode& other) {
 }
 
 void take_delete(OutputNode& node, const OutputNode& other) {
-  if (!node.deleted() || !other.deleted()) return;
+  if (!other.deleted()) return;
   // Such a delete is written as a remove of each family, one of which may have no routes, but it stays asked.
   const auto spans_families = [](const OutputNode& each) {
     return each.operation == Operation::remove && each.delete_asked;
   };
-  if (spans_families(node) || spans_families(other)) {
+  if (!node.deleted()) node.stem = other.stem;
+  if (!node.deleted()) {
+    node.operation = other.operation;
+  } else if (spans_families(node) || spans_families(other)) {
     node.operation = Operation::remove;
   } else if (other.operation == Operation::deleted) {
     node.operation = Operation::deleted;
@@ -186,15 +189,11 @@ unsigned first_delete_within(const OutputNode& node) {
 
 bool writes(const OutputNode& node) {
   if (node.deleted()) return false;
-  bool holds_more = false;
-  for (const Chain& chain : node.children().subspan(node.schema->key_count)) {
-    for (const OutputNode& child : chain) {
-      if (child.schema == &schema::instance_type_leaf()) continue;
-      if (writes(child)) return true;
-      holds_more = true;
-    }
-  }
-  return !holds_more;
+  if (node.schema->kind == Kind::leaf || node.schema->ietf_next_hop) return true;
+  return std::ranges::any_of(node.children().subspan(node.schema->key_count), [](const Chain& chain) {
+    return std::ranges::any_of(
+        chain, [](const OutputNode& child) { return child.schema != &schema::instance_type_leaf() && writes(child); });
+  });
 }
 
 void note_lost_delete(OutputNode& node, unsigned delete_line, unsigned remove_line) {

@@ -56,16 +56,18 @@ bool has_any_key(const OutputNode& entry);
 // Notes the lines of the two, if one is deleted and the other not, unless the node has a conflict already.
 void note_contradiction(OutputNode& node, const OutputNode& other);
 
-// Where both are deleted, the node takes the other's asked delete, which must fail where nothing is stored, over its
-// own remove, which need not. The delete of a node that spans both families is written as a remove of each, and
-// covers the delete of one.
+// Where the other is deleted, the node takes its delete. A node that is also written is rejected, but keeps the
+// delete, and its line, so that the rules above it meet the same node whatever the order of its twins. Of two
+// deleted, an asked delete, which must fail where nothing is stored, wins over a remove, which need not. The delete of
+// a node that spans both families is written as a remove of each, and covers the delete of one.
 void take_delete(OutputNode& node, const OutputNode& other);
 
 // The first line of a delete asked below the node, or noted there as lost; zero if there is none.
 unsigned first_delete_within(const OutputNode& node);
 
-// Whether the node asks for anything to be stored: it is not deleted, and it is more than the path to deletes below it.
-// Its keys, and an instance's type, which comes with the instance wherever it is written, only name it.
+// Whether the node asks for anything to be stored beyond its name: a leaf's value or a next hop, outside a delete. Its
+// keys, an instance's type, which comes with the instance wherever it is written, and a container or an entry that
+// holds no more only name it, as do the deletes and removes below it.
 bool writes(const OutputNode& node);
 
 // Notes the delete asked on `delete_line` within the node, which a remove asked of it on `remove_line` would take the

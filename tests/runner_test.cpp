@@ -509,7 +509,8 @@ TEST(Runner, Deletes) {
 }
 
 // A node that one document names twice gets the verdict that it gets when the two are nested: where one element deletes
-// or removes it, and the other holds only deletes or removes below it, the outer one is carried.
+// or removes it, and the other only names it, by its keys or as an empty container, or holds only deletes or removes
+// below it, the outer one is carried, whatever the order.
 TEST(Runner, TwinsAreCarriedAsTheOuterDelete) {
   const std::string keys = "prefix=10.0.0.0 prefix-length=8";
   const std::string route = "route{destination-prefix=10.0.0.0/8}";
@@ -574,6 +575,37 @@ TEST(Runner, TwinsAreCarriedAsTheOuterDelete) {
       {"a VRF deleted, and given again with a route deleted",
        replace_all(native_routes("-vrf-prefix{" + keys + "}"), "vrfs{", "vrfs{-" + blue),
        "routing{-routing-instance{name=blue}}"},
+      {"a route by its key alone, then deleted", in_blue("ipv4{" + route + " -" + route + "}"),
+       native_routes("-vrf-prefix{" + keys + "}")},
+      {"a route by its key alone, deleted, then with its next hop deleted",
+       in_blue("ipv4{" + route + " -" + route + " route{destination-prefix=10.0.0.0/8 -next-hop}}"),
+       native_routes("-vrf-prefix{" + keys + "}")},
+      {"a route by its key alone, and removed in another protocol",
+       in_two_protocols("ipv4{" + route + "}", "ipv4{~" + route + "}"), native_routes("~vrf-prefix{" + keys + "}")},
+      {"a route by its key alone, beside the delete of its family", in_blue("ipv4{" + route + "} -ipv4"),
+       native_cast("-vrf-prefixes")},
+      {"a family deleted, beside a route deleted and given by its key alone",
+       in_blue("-ipv4 ipv4{-" + route + " " + route + "}"), native_cast("-vrf-prefixes")},
+      {"an empty next hop, then removed", in_route("next-hop ~next-hop"),
+       native_routes("vrf-prefix{" + keys + " vrf-route{~vrf-next-hop-table}}")},
+      {"a bare VRF beside its delete", "router-static{vrfs{-" + blue + "vrf{vrf-name=blue}}}",
+       "routing{-routing-instance{name=blue}}"},
+      {"a VRF deleted by its name, beside a prefix entry by its keys alone",
+       replace_all(native_routes("vrf-prefix{" + keys + "}"), "vrfs{", "vrfs{vrf{-vrf-name=blue} "),
+       "routing{-routing-instance{name=blue}}"},
+      {"an empty default VRF, then removed", "router-static{default-vrf ~default-vrf}",
+       "routing{~routing-instance{name=default ~type=default-routing-instance}}"},
+      {"every native route deleted, beside one by its keys alone",
+       native_routes("-vrf-prefix vrf-prefix{" + keys + "}"), in_blue("-ipv4", written_protocol)},
+      // A leaf of the next hop given two values is covered by the delete or the remove of a node above it.
+      {"a next hop removed with one interface, beside another interface removed",
+       in_route("~next-hop{outgoing-interface=eth0} next-hop{~outgoing-interface=eth1}"),
+       native_routes("vrf-prefix{" + keys +
+                     " vrf-route{~vrf-next-hop-table{vrf-next-hop-interface-name{interface-name=eth0}}}}")},
+      {"a route deleted with one address, beside another address removed",
+       in_blue("ipv4{-" + ietf_route("10.0.0.0", "192.0.2.1") +
+               " route{destination-prefix=10.0.0.0/8 next-hop{~next-hop-address=192.0.2.2}}}"),
+       native_routes("-vrf-prefix{" + keys + " " + table(by_address("192.0.2.1")) + "}")},
   });
 }
 
@@ -614,8 +646,10 @@ TEST(Runner, Reads) {
           "router-static{default-vrf{" + in_ipv4 + "}}"},
          {"a prefix in its canonical form", in_blue("ipv4{route{destination-prefix=10.1.2.3/8}}"),
           native_routes(read_route)},
-         {"a delete and a merge of one route", in_blue("ipv4{" + route + " -" + route + "}"), native_routes(read_route),
-          "would be both deleted and written"},
+         {"a merge and a delete of one route are its delete", in_blue("ipv4{" + route + " -" + route + "}"),
+          native_routes("-vrf-prefix{prefix=10.0.0.0 prefix-length=8}"), "would be both deleted and written"},
+         {"in either order", in_blue("ipv4{-" + route + " " + route + "}"),
+          native_routes("-vrf-prefix{prefix=10.0.0.0 prefix-length=8}"), "would be both deleted and written"},
          {"static routes that are never reached", blue_and_other, native_routes(read_route),
           ":16: static routes that are never translated"},
          {"static routes of an instance of a type that is not translated",
@@ -1231,13 +1265,15 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
   const std::string both = "both deleted and written";
   const std::string twice = "is given twice";
   const std::string route = "route{destination-prefix=10.0.0.0/8}";
+  const std::string written = ietf_route("10.0.0.0", "192.0.2.1");
+  const std::string prefix_entry = "prefix=10.0.0.0 prefix-length=8 " + table(by_address("192.0.2.1"));
   expect_rejections({
-      {in_blue("ipv4{" + route + " -" + route + "}"), "13", both + ", here and on line 11"},
-      {in_blue("ipv4{-" + route + " " + route + "}"), "13", both},
-      {in_blue("ipv4{" + route + " -" + route + " -" + route + "}"), "13", both + ", here and on line 11"},
-      {in_blue("ipv4{" + route + "} -ipv4"), "13", both},
-      {in_blue("-ipv4 ipv4{-" + route + " " + route + "}"), "14", both},
-      {in_blue("ipv4{-" + route + " " + route + "} -ipv4"), "13", both},
+      {in_blue("ipv4{" + written + " -" + route + "}"), "15", both + ", here and on line 11"},
+      {in_blue("ipv4{-" + route + " " + written + "}"), "13", both},
+      {in_blue("ipv4{" + written + " -" + route + " -" + route + "}"), "15", both + ", here and on line 11"},
+      {in_blue("ipv4{" + written + "} -ipv4"), "15", both},
+      {in_blue("-ipv4 ipv4{-" + route + " " + written + "}"), "14", both},
+      {in_blue("ipv4{-" + route + " " + written + "} -ipv4"), "13", both},
       {in_route("-next-hop next-hop{next-hop-address=192.0.2.1}"), "14", "/vrf-next-hop-table would be " + both},
       // The delete of the route covers the remove, which takes no delete's place, but not a merge.
       {in_blue("ipv4{-" + route + " route{destination-prefix=10.0.0.0/8 next-hop{next-hop-address=192.0.2.1}} ~" +
@@ -1270,10 +1306,9 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
       {in_blue("ipv6{route{destination-prefix=2001:db8::/32 next-hop{outgoing-interface=eth0}} "
                "route{destination-prefix=2001:db8::/32 next-hop{~outgoing-interface=eth1}}}"),
        "18", R"(written as "eth0" on line 14 and removed as "eth1" on line 18)"},
-      {"router-static{vrfs{vrf{-vrf-name=blue} vrf{vrf-name=blue address-family{vrfipv4{vrf-unicast{vrf-prefixes{"
-       "vrf-prefix{prefix=10.0.0.0 prefix-length=8}}}}}}}}",
-       "5", both + ", here and on line 4"},
-      {"router-static{vrfs{-vrf{vrf-name=blue} vrf{vrf-name=blue}}}", "5", both},
+      {replace_all(native_routes("vrf-prefix{" + prefix_entry + "}"), "vrfs{", "vrfs{vrf{-vrf-name=blue} "), "5",
+       both + ", here and on line 4"},
+      {replace_all(native_routes("vrf-prefix{" + prefix_entry + "}"), "vrfs{", "vrfs{-vrf{vrf-name=blue} "), "5", both},
       {"router-static{vrfs{vrf{vrf-name=blue -vrf-name=blue}}}", "5", both},
       {native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 *prefix-length=9}"), "12",
        R"("prefix-length" is not in "vrf-prefix" of the native model: its namespace is "urn:example:other", not the model's ")" +
