@@ -164,7 +164,7 @@ void take_delete(OutputNode& node, const OutputNode& other) {
   const auto spans_families = [](const OutputNode& each) {
     return each.operation == Operation::remove && each.delete_asked;
   };
-  if (!node.deleted()) node.stem = other.stem;
+  if (!node.deleted() || (other.delete_asked && !node.delete_asked)) node.stem = other.stem;
   if (!node.deleted()) {
     node.operation = other.operation;
   } else if (spans_families(node) || spans_families(other)) {

@@ -56,10 +56,10 @@ bool has_any_key(const OutputNode& entry);
 // Notes the lines of the two, if one is deleted and the other not, unless the node has a conflict already.
 void note_contradiction(OutputNode& node, const OutputNode& other);
 
-// Where the other is deleted, the node takes its delete. A node that is also written is rejected, but keeps the
-// delete, and its line, so that the rules above it meet the same node whatever the order of its twins. Of two
-// deleted, an asked delete, which must fail where nothing is stored, wins over a remove, which need not. The delete of
-// a node that spans both families is written as a remove of each, and covers the delete of one.
+// Where the other is deleted, the node takes its delete, and the line of the delete. A node that is also written is
+// rejected, but keeps the delete, so that the rules above it meet the same node whatever the order of its twins. Of
+// two deleted, an asked delete, which must fail where nothing is stored, wins over a remove, which need not. The
+// delete of a node that spans both families is written as a remove of each, and covers the delete of one.
 void take_delete(OutputNode& node, const OutputNode& other);
 
 // The first line of a delete asked below the node, or noted there as lost; zero if there is none.

@@ -1300,6 +1300,13 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
        R"(removed as "eth0" on line 14 and written as "eth1" on line 16)"},
       {in_route("next-hop{~outgoing-interface=eth0} next-hop{~outgoing-interface=eth1}"), "16",
        R"(removed as "eth0" on line 14 and removed as "eth1" on line 16)"},
+      // Of a leaf removed and deleted with one value, the delete's line is named.
+      {in_route(
+           "next-hop{~outgoing-interface=eth0} next-hop{-outgoing-interface=eth0} next-hop{outgoing-interface=eth1}"),
+       "18", R"(deleted as "eth0" on line 16 and written as "eth1" on line 18)"},
+      {in_route(
+           "next-hop{outgoing-interface=eth1} next-hop{~outgoing-interface=eth0} next-hop{-outgoing-interface=eth0}"),
+       "18", R"(written as "eth1" on line 14 and deleted as "eth0" on line 18)"},
       {in_two_protocols("ipv4{route{destination-prefix=10.0.0.0/8 next-hop{-next-hop-address=192.0.2.1}}}",
                         "ipv4{route{destination-prefix=10.0.0.0/8 next-hop{~next-hop-address=192.0.2.2}}}"),
        "23", R"(deleted as "192.0.2.1" on line 14 and removed as "192.0.2.2" on line 23)"},
