@@ -42,7 +42,7 @@ class Checker {
 
   void check(const OutputNode& node) {
     trail_.push_back(&node);
-    if (node.conflict.kind != Conflict::Kind::none) check_conflict(node);
+    if (node.conflict.kind == Conflict::Kind::deleted_and_written) check_contradiction(node);
     // A replace leaves only what it holds, and cannot fail as the delete of a next hop that is not stored must.
     if (node.deleted() && in_replace_) {
       reject(node.line(), node,
@@ -71,15 +71,11 @@ class Checker {
   }
 
  private:
-  // A lost delete must fail where nothing is stored, and the remove that takes its place need not.
-  void check_conflict(const OutputNode& node) {
+  // A lost delete, the other kind of conflict, is judged before the walk.
+  void check_contradiction(const OutputNode& node) {
     const auto [first, second] = node.conflict.lines;
-    if (node.conflict.kind == Conflict::Kind::lost_delete) {
-      verdicts_.reject_in_edit(first, lost_below(Operation::deleted, Operation::remove, second));
-    } else {
-      verdicts_.reject_in_edit(
-          second, place(node) + " would be both deleted and written, here and on line " + std::to_string(first));
-    }
+    verdicts_.reject_in_edit(
+        second, place(node) + " would be both deleted and written, here and on line " + std::to_string(first));
   }
 
   // An entry without its keys is no entry, though a read may select by some. A delete of a whole list was made one of
@@ -187,6 +183,26 @@ class Checker {
   bool in_replace_ = false;
 };
 
+// In the output's order.
+void collect_lost_deletes(const OutputNode& node, std::vector<Conflict>& lost) {
+  if (node.conflict.kind == Conflict::Kind::lost_delete) lost.push_back(node.conflict);
+  for (const Chain& chain : node.children()) {
+    for (const OutputNode& child : chain) collect_lost_deletes(child, lost);
+  }
+}
+
+// A lost delete must fail where nothing is stored, and the remove that takes its place need not. Nested, it is the
+// input's fault, found before any of the output's, and the first in the document is named: so it is here too, whatever
+// the scope or the node that it was noted in. A read is warned of each.
+void check_lost_deletes(const OutputTree& tree, Verdicts& verdicts) {
+  std::vector<Conflict> lost;
+  collect_lost_deletes(tree.root(), lost);
+  if (verdicts.edit() && !lost.empty()) lost = {*std::ranges::min_element(lost, {}, &Conflict::lines)};
+  for (const Conflict& each : lost) {
+    verdicts.reject_in_edit(each.lines.first, lost_below(Operation::deleted, Operation::remove, each.lines.second));
+  }
+}
+
 // Exit 0 promises that the output asks for what the input asked. So each delete, remove or replace, whatever its
 // node, must have been written from: the node itself, or a node below it, as the key that carries a VRF's delete.
 void check_operations_carried(const Node& node, Verdicts& verdicts) {
@@ -231,6 +247,7 @@ void check_read_selects(const OutputTree& tree, const Verdicts& verdicts) {
 }  // namespace
 
 void check_output(const OutputTree& output, Verdicts& verdicts) {
+  check_lost_deletes(output, verdicts);
   check_operations_carried(verdicts.input().root(), verdicts);
   check_read_selects(output, verdicts);
   Checker(verdicts).check(output.root());

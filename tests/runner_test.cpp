@@ -827,6 +827,11 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
   const std::string ietf_kinds = R"(in "vrf-next-hop-table" is a next hop that an IETF route cannot hold)";
   const std::string segment_routed =
       R"(in "segment-route-next-hop-table" is a next hop that an IETF route cannot hold)";
+  const std::string next_hop_deleted = "ipv4{route{destination-prefix=10.0.0.0/8 -next-hop}}";
+  const auto vrf_of = [](const std::string& name, const std::string& prefixes) {
+    return "vrf{vrf-name=" + name + " address-family{vrfipv4{vrf-unicast{vrf-prefixes{" + prefixes + "}}}}}";
+  };
+  const std::string prefix_deleted = "-vrf-prefix{" + keys + "}";
   expect_rejections({
       {"routing{control-plane-protocols{control-plane-protocol{type=static name=st0 static-routes{ipv4{" + route +
            "}}}}}",
@@ -888,6 +893,20 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {in_blue("ipv4{~" + route + "} ipv4{route{destination-prefix=10.0.0.0/8 -next-hop} " +
                "-route{destination-prefix=11.0.0.0/8}} ~ipv4"),
        "16", "a delete below the remove on line 19 would be lost"},
+      // Whatever the scope that it lies in, and before any fault of the output.
+      {"routing{" + instance_of_protocols(in_vrf, static_protocol("st0", "static-routes{ipv4{~" + route + "}}")) +
+           instance_of_protocols("name=red type=vrf-routing-instance",
+                                 static_protocol("st0", "static-routes{ipv4{~" + route + "}}") +
+                                     static_protocol("st1", "static-routes{" + next_hop_deleted + "}")) +
+           instance_of_protocols(in_vrf, static_protocol("st1", "static-routes{" + next_hop_deleted + "}")) + "}",
+       "31", "a delete below the remove on line 22 would be lost"},
+      {"router-static{vrfs{~vrf{vrf-name=blue} ~vrf{vrf-name=red} " + vrf_of("red", prefix_deleted) + " " +
+           vrf_of("blue", prefix_deleted) + "}}",
+       "13", "a delete below the remove on line 5 would be lost"},
+      {"router-static{vrfs{" +
+           vrf_of("blue", "vrf-prefix{prefix=11.0.0.0 prefix-length=8 " + table(by_address("192.0.2.1")) + "}") +
+           " ~vrf{vrf-name=blue} " + vrf_of("blue", prefix_deleted) + "}}",
+       "24", "a delete below the remove on line 16 would be lost"},
       {native_routes("vrf-prefix{-prefix=10.0.0.0 prefix-length=8}"), "10",
        R"(the key "prefix" is deleted, but a key is deleted with its entry: delete "vrf-prefix" alone)"},
       {native_routes("-vrf-prefix{prefix=10.0.0.0 -prefix-length=8}"), "11", R"(the key "prefix-length" is deleted)"},
