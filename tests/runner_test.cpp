@@ -626,6 +626,8 @@ TEST(Runner, Reads) {
         {{"a bare family names each path once", in_blue("ipv4"), native_routes("vrf-prefix{" + table(next_hops) + "}")},
          {"a bare static-routes names both families", in_blue(""), everything_of_blue},
          {"an instance by its keys", "routing{routing-instance{" + std::string(in_vrf) + "}}", everything_of_blue},
+         {"the instances of one type", "routing{routing-instance{type=vrf-routing-instance}}",
+          "router-static{vrfs{vrf{vrf-name " + families + "}}}"},
          {"every instance", "routing{routing-instance}",
           "router-static{vrfs{vrf{vrf-name " + families + "}} default-vrf{" + families + "}}"},
          {"a protocol of another type, without a name, beside the static one",
@@ -1319,6 +1321,8 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
        R"(removed as "eth0" on line 14 and written as "eth1" on line 16)"},
       {in_route("next-hop{~outgoing-interface=eth0} next-hop{~outgoing-interface=eth1}"), "16",
        R"(removed as "eth0" on line 14 and removed as "eth1" on line 16)"},
+      {in_route("next-hop{-next-hop-address=192.0.2.1} next-hop{-next-hop-address=192.0.2.2}"), "16",
+       R"(deleted as "192.0.2.1" on line 14 and deleted as "192.0.2.2" on line 16)"},
       // Of a leaf removed and deleted with one value, the delete's line is named.
       {in_route(
            "next-hop{~outgoing-interface=eth0} next-hop{-outgoing-interface=eth0} next-hop{outgoing-interface=eth1}"),
@@ -1326,6 +1330,10 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
       {in_route(
            "next-hop{outgoing-interface=eth1} next-hop{~outgoing-interface=eth0} next-hop{-outgoing-interface=eth0}"),
        "18", R"(written as "eth1" on line 14 and deleted as "eth0" on line 18)"},
+      // A leaf given twice is named before the next hops that the route would have.
+      {in_route("next-hop{~outgoing-interface=eth0} next-hop{outgoing-interface=eth1} "
+                "next-hop{next-hop-address=192.0.2.1}"),
+       "16", R"(removed as "eth0" on line 14 and written as "eth1" on line 16)"},
       {in_two_protocols("ipv4{route{destination-prefix=10.0.0.0/8 next-hop{-next-hop-address=192.0.2.1}}}",
                         "ipv4{route{destination-prefix=10.0.0.0/8 next-hop{~next-hop-address=192.0.2.2}}}"),
        "23", R"(deleted as "192.0.2.1" on line 14 and removed as "192.0.2.2" on line 23)"},
