@@ -25,7 +25,8 @@ namespace {
 
 const char* text_of(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
 
-bool is_blank(std::string_view text) { return text.find_first_not_of(xml_white_space) == std::string_view::npos; }
+// Tested a character at a time: most texts between tags are short runs of white space.
+bool is_blank(std::string_view text) { return std::ranges::all_of(text, is_xml_white_space); }
 
 // libxml2 would report most failed allocations as faults of the document, and some not at all.
 void watch_parser_memory() {

@@ -25,11 +25,10 @@ inline constexpr std::size_t max_declarations_in_scope = 256;
 inline constexpr std::size_t max_distinct_names = 10'000;
 
 // The characters that XML counts as white space.
-inline constexpr std::string_view xml_white_space = " \n\t\r";
+inline bool is_xml_white_space(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
 inline bool has_white_space_around(std::string_view text) {
-  return !text.empty() && (xml_white_space.find(text.front()) != std::string_view::npos ||
-                           xml_white_space.find(text.back()) != std::string_view::npos);
+  return !text.empty() && (is_xml_white_space(text.front()) || is_xml_white_space(text.back()));
 }
 
 // An XML document as a data tree. A leaf's value is its text as it stands; a value elsewhere is text that is not
