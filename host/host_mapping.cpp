@@ -44,7 +44,6 @@ void lift_whole_list_delete(OutputNode& container, Chain& entries) {
   const auto whole = std::ranges::find_if(entries, deletes_whole_list);
   if (whole == entries.end()) return;
   take_delete(container, *whole);
-  container.stem = whole->stem;
   if (container.asks_remove()) note_lost_delete(container, first_delete_within(container), container.line());
   entries.remove_if([&](const OutputNode& entry) {
     const bool stays = writes(entry);

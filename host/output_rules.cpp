@@ -197,10 +197,11 @@ void collect_lost_deletes(const OutputNode& node, std::vector<Conflict>& lost) {
 void check_lost_deletes(const OutputTree& tree, Verdicts& verdicts) {
   std::vector<Conflict> lost;
   collect_lost_deletes(tree.root(), lost);
-  if (verdicts.edit() && !lost.empty()) lost = {*std::ranges::min_element(lost, {}, &Conflict::lines)};
-  for (const Conflict& each : lost) {
+  const auto report = [&](const Conflict& each) {
     verdicts.reject_in_edit(each.lines.first, lost_below(Operation::deleted, Operation::remove, each.lines.second));
-  }
+  };
+  if (verdicts.edit() && !lost.empty()) return report(*std::ranges::min_element(lost, {}, &Conflict::lines));
+  std::ranges::for_each(lost, report);
 }
 
 // Exit 0 promises that the output asks for what the input asked. So each delete, remove or replace, whatever its

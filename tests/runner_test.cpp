@@ -679,6 +679,10 @@ TEST(Runner, Reads) {
           "the route\n"},
          {"a delete below another element's remove is lost", in_blue("~ipv4 ipv4{-" + route + "}"),
           native_cast("~vrf-prefixes"), ":12: a delete below the remove on line 10 would be lost\n"},
+         {"each delete below another element's remove is lost",
+          in_blue("~ipv4 ipv4{-" + route + "} ~ipv6 ipv6{-route{destination-prefix=2001:db8::/32}}"), all_of_blue,
+          ":12: a delete below the remove on line 10 would be lost\nymap-run: warning: standard input:16: a delete "
+          "below the remove on line 14 would be lost\n"},
          {"an IPv4 route's interface keeps its value", in_route("next-hop{outgoing-interface=eth0 next-hop-address}"),
           native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +
                         table("vrf-next-hop-interface-name{interface-name=eth0} "
@@ -896,6 +900,10 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
                "-route{destination-prefix=11.0.0.0/8}} ~ipv4"),
        "16", "a delete below the remove on line 19 would be lost"},
       // Whatever the scope that it lies in, and before any fault of the output.
+      {in_blue("ipv4{~" + route +
+               " route{destination-prefix=10.0.0.0/8 -next-hop} route{destination-prefix=11.0.0.0/8 "
+               "next-hop{~outgoing-interface=eth0} next-hop{outgoing-interface=eth1}}}"),
+       "15", "a delete below the remove on line 11 would be lost"},
       {"routing{" + instance_of_protocols(in_vrf, static_protocol("st0", "static-routes{ipv4{~" + route + "}}")) +
            instance_of_protocols("name=red type=vrf-routing-instance",
                                  static_protocol("st0", "static-routes{ipv4{~" + route + "}}") +
@@ -1323,7 +1331,11 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
        R"(removed as "eth0" on line 14 and removed as "eth1" on line 16)"},
       {in_route("next-hop{-next-hop-address=192.0.2.1} next-hop{-next-hop-address=192.0.2.2}"), "16",
        R"(deleted as "192.0.2.1" on line 14 and deleted as "192.0.2.2" on line 16)"},
-      // Of a leaf removed and deleted with one value, the delete's line is named.
+      // Of a leaf removed and deleted with one value, the delete's line is named; of one written and removed, the
+      // remove's.
+      {in_route(
+           "next-hop{outgoing-interface=eth0} next-hop{~outgoing-interface=eth0} next-hop{outgoing-interface=eth1}"),
+       "18", R"(removed as "eth0" on line 16 and written as "eth1" on line 18)"},
       {in_route(
            "next-hop{~outgoing-interface=eth0} next-hop{-outgoing-interface=eth0} next-hop{outgoing-interface=eth1}"),
        "18", R"(deleted as "eth0" on line 16 and written as "eth1" on line 18)"},
