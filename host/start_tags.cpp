@@ -32,7 +32,6 @@ const char* StartTagCounter::step(const char* next, const char* end) {
       return after_markup(next);
     case State::bang:
       state_ = *next == '-' ? State::comment_opening : *next == '[' ? State::cdata : State::done;
-      run_ = 0;
       return next + 1;
     case State::comment_opening:
       state_ = *next == '-' ? State::comment : State::done;
@@ -85,7 +84,6 @@ const char* StartTagCounter::after_markup(const char* next) {
       return next + 1;
     case '?':
       state_ = State::instruction;
-      run_ = 0;
       return next + 1;
     default:
       state_ = State::start_tag;
@@ -98,8 +96,9 @@ const char* StartTagCounter::after_markup(const char* next) {
 const char* StartTagCounter::in_start_tag(const char* next, const char* end) {
   const char* const closing = find('>', next, end);
   if (attributes_ == 0 && find('=', next, closing) == closing) {
-    if (closing != end) state_ = State::text;
-    return closing != end ? closing + 1 : end;
+    if (closing == end) return end;
+    state_ = State::text;
+    return closing + 1;
   }
   for (; next != end; ++next) {
     switch (*next) {
@@ -124,12 +123,13 @@ const char* StartTagCounter::in_start_tag(const char* next, const char* end) {
   return end;
 }
 
-// "-->", "]]>" or "?>" ends the markup.
+// "-->", "]]>" or "?>" ends the markup, and with it the run.
 const char* StartTagCounter::in_closing_run(char closer, const char* next, const char* end) {
   const unsigned needed = closer == '?' ? 1 : 2;
   for (; next != end; ++next) {
     if (*next == '>' && run_ >= needed) {
       state_ = State::text;
+      run_ = 0;
       return next + 1;
     }
     run_ = *next == closer ? run_ + 1 : 0;

@@ -43,8 +43,8 @@ class StartTagCounter {
 
   const std::size_t most_;
   State state_ = State::text;
-  char quote_ = 0;                   // What ends the quoted value.
-  unsigned run_ = 0;                 // The closing characters seen in a row: "-" of "-->", "]" of "]]>", "?" of "?>".
+  char quote_ = 0;    // What ends the quoted value.
+  unsigned run_ = 0;  // The closing characters seen in a row, "-" of "-->", "]" of "]]>", "?" of "?>"; 0 outside.
   std::size_t attributes_ = 0;       // In the start tag that is being read.
   unsigned line_ = 1;                // At the beginning of the chunk.
   const char* chunk_ = nullptr;      // The chunk being counted.
