@@ -176,6 +176,16 @@ void expect_valid(const Outcome& outcome, Content content = Content::edit_config
   EXPECT_TRUE(verdict.accepted) << verdict.message << outcome.out;
 }
 
+std::size_t warnings_in(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find("ymap-run: warning: "); at != std::string_view::npos;
+       at = text.find("ymap-run: warning: ", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// A case's warning may begin within the first of the warnings it names; the runner gives no others.
 void expect_translations(const std::vector<Case>& cases, const std::string& options = "") {
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
@@ -185,6 +195,7 @@ void expect_translations(const std::vector<Case>& cases, const std::string& opti
     EXPECT_EQ(to_notation(outcome.out), each.output);
     EXPECT_THAT(outcome.err, HasSubstr(each.warning));
     EXPECT_EQ(outcome.err.empty(), each.warning.empty()) << outcome.err;
+    EXPECT_EQ(warnings_in(outcome.err), each.warning.empty() ? 0 : 1 + warnings_in(each.warning)) << outcome.err;
   }
 }
 
@@ -926,6 +937,7 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {in_route("next-hop=192.0.2.1"), "13", text},
       {in_blue("ipv4{route{destination-prefix=10.0.0.0/8{x}}}"), "12", R"("destination-prefix" holds elements)"},
       {in_blue("-ipv4=A/8"), "10", text},
+      {"routing{routing-instance=x{" + std::string(in_vrf) + "}}", "2", text},
       {native_routes("-vrf-prefix=10.0.0.0"), "9", text},
       {"routing=x", "1", text},
       {"routing{" + instance("name=main", "static-routes{ipv4{-" + route + "}}") + "}", "2", no_scope},
@@ -1276,6 +1288,10 @@ TEST(Runner, AnEditWhoseOutputWouldBeInvalidOrMeanSomethingElseIsRejected) {
       {in_blue("ipv4{route{destination-prefix=10.0.0.0/8 next-hop{-outgoing-interface=eth0}} " +
                ietf_route("10.0.0.0", "192.0.2.1") + "}"),
        "14", "/vrf-next-hop-interface-name[interface-name='eth0'] would be deleted within the replace"},
+      // Apart, in two static protocols, as well.
+      {in_two_protocols("ipv6{route{destination-prefix=2001:db8::/32 next-hop{next-hop-address=2001:db8::1}}}",
+                        "ipv6{route{destination-prefix=2001:db8::/32 next-hop{-outgoing-interface=eth0}}}"),
+       "23", "/vrf-next-hop-interface-name[interface-name='eth0'] would be deleted within the replace"},
       {in_route("next-hop{-outgoing-interface=eth0 next-hop-address=192.0.2.1}"), "14",
        "/vrf-next-hop-interface-name[interface-name='eth0'] would be deleted within the replace of its route's next "
        R"(hops, which cannot fail where the next hop is not stored, as a delete must: to take "outgoing-interface" )"
@@ -1309,6 +1325,13 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
                route + "}"),
        "13", both + ", here and on line 11"},
       {in_two_protocols("ipv4{~" + route + "}", "ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}"), "18", both},
+      // Of the writes that meet one delete, the first is named.
+      {in_blue_protocols(static_protocol("st0", "static-routes{ipv4{-" + route + "}}") +
+                         static_protocol("st1", "static-routes{ipv4{" + written + "}}") +
+                         static_protocol("st2",
+                                         "static-routes{ipv4{route{destination-prefix=10.0.0.0/8 "
+                                         "next-hop{-next-hop-address=192.0.2.1}}}}")),
+       "18", both + ", here and on line 11\n"},
       {in_route("next-hop{next-hop-address=192.0.2.1} -next-hop"), "15", both},
       {in_route("next-hop{-outgoing-interface=eth0 outgoing-interface=eth0}"), "15", both},
       {in_blue("ipv4{" + replace_all(route, "}", " next-hop{~outgoing-interface=eth0}}") +
@@ -1471,6 +1494,9 @@ TEST(Runner, RequestsThatCannotBeMade) {
            {"-", in_utf16(sound), R"(the document is in "UTF-16LE")"},
            {"- 0</dev/zero", "", "malformed"},  // An endless input is read as it streams.
            {"-", crowded_tag, ":2: a start tag has more than 256 attributes and namespace declarations\n"},
+           // A tag's line counts the lines of every read before it, not only of the last.
+           {"-", replace_all(crowded_tag, "<!-- -->", "<!--" + std::string(10'000, '\n') + "-->"),
+            ":10002: a start tag has more than 256 attributes"},
            {"-", replace_all(sound, "<default-vrf>", "<default-vrf>" + unnamed_elements(10'001)),
             ":2: the document has more than 10000 distinct names"},
            {"-", sound + instructions(10'001), "the document has more than 10000 distinct names"},
@@ -1510,6 +1536,13 @@ TEST(Runner, RequestsThatCannotBeMade) {
   // An attribute is named before any fault of the nodes, wherever it stands.
   expect_failure(run("-", with_operations_as(to_xml("router-static{*unheard-of -default-vrf}"), "foo")), 2,
                  {R"(:3: the attribute "foo" in no namespace is not supported)"});
+  // ASCII is a part of UTF-8, by either of its names.
+  for (const std::string encoding : {"US-ASCII", "ASCII"}) {
+    const Outcome ascii = run("-", "<?xml version='1.0' encoding='" + encoding + "'?>\n" + sound);
+    EXPECT_EQ(ascii.status, 0) << encoding << ": " << ascii.err;
+    EXPECT_EQ(to_notation(ascii.out), "routing{routing-instance{name=default type=default-routing-instance}}")
+        << encoding;
+  }
   EXPECT_THAT(run("--help").out, testing::StartsWith("usage: ymap-run"));
 }
 
@@ -1550,6 +1583,19 @@ TEST(Runner, ADocumentMayReachTheReadersBoundsButNotPassThem) {
     EXPECT_EQ(taken.status, 0) << taken.err;
     EXPECT_EQ(to_notation(taken.out), "router-static");
     expect_failure(run("-", passed), 2, {message});
+  }
+  // Markup that holds a crowded tag's text is taken: a comment, a processing instruction or CDATA ends at its own
+  // closing mark, not at closing characters that stand apart, nor at those of the markup before it.
+  const std::string crowded = "<x" + numbered_attributes(257, "a", "") + "/>";
+  for (const std::string& markup : {"<!-- a --><!-->" + crowded + "-->", "<!-- a-b- >" + crowded + " -->",
+                                    "<?pi a?b >" + crowded + " ?>", "<![CDATA[a]b] >" + crowded + "]]>"}) {
+    SCOPED_TRACE(markup.substr(0, 20));
+    const bool is_text = markup.starts_with("<![CDATA[");
+    const std::string document =
+        is_text ? replace_all(in_interfaces("a"), "<a>", "<a>" + markup) : markup + in_interfaces("a");
+    const Outcome taken = run("-", document);
+    EXPECT_EQ(taken.status, 0) << taken.err;
+    EXPECT_EQ(to_notation(taken.out), "router-static");
   }
 }
 
