@@ -89,7 +89,7 @@ class Document::Reader {
                                 const xmlChar** attributes) {
       guarded(reader, [=](Reader& self) {
         const std::size_t outer_declarations = self.hidden_.size();
-        self.declare({declarations, 2 * static_cast<std::size_t>(declaration_count)});
+        if (declaration_count > 0) self.declare({declarations, 2 * static_cast<std::size_t>(declaration_count)});
         self.open(text_of(tag), text_of(uri), attributes, attribute_count, outer_declarations);
       });
     };

@@ -1,11 +1,14 @@
 #include "host/start_tags.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ipstatic::host {
 
 std::optional<unsigned> StartTagCounter::count(std::string_view bytes) {
   chunk_ = bytes.data();
+  equals_ = nullptr;
+  other_markup_ = nullptr;
   const char* next = chunk_;
   const char* const end = next + bytes.size();
   while (next != end && !crowded_tag_line_ && state_ != State::done) next = step(next, end);
@@ -22,12 +25,7 @@ std::optional<unsigned> StartTagCounter::count(std::string_view bytes) {
 const char* StartTagCounter::step(const char* next, const char* end) {
   switch (state_) {
     case State::text:
-      next = find('<', next, end);
-      if (next != end) {
-        state_ = State::markup;
-        tag_start_ = next++;
-      }
-      return next;
+      return in_text(next, end);
     case State::markup:
       return after_markup(next);
     case State::bang:
@@ -57,11 +55,18 @@ const char* StartTagCounter::step(const char* next, const char* end) {
   return end;
 }
 
-// Written so that the compiler counts many bytes at a time.
+// In blocks of a fixed size, whose count fits a byte, so that the compiler counts many bytes at a time.
 unsigned StartTagCounter::lines_in(const char* begin, const char* end) {
+  constexpr std::size_t block = 128;
+  const auto newlines = [](const char* from, std::size_t size) {
+    std::uint8_t count = 0;
+    for (std::size_t i = 0; i < size; ++i) count = static_cast<std::uint8_t>(count + (from[i] == '\n' ? 1 : 0));
+    return count;
+  };
   unsigned lines = 0;
-  for (const char* next = begin; next != end; ++next) lines += *next == '\n' ? 1 : 0;
-  return lines;
+  const char* next = begin;
+  for (; end - next >= static_cast<std::ptrdiff_t>(block); next += block) lines += newlines(next, block);
+  return lines + newlines(next, static_cast<std::size_t>(end - next));
 }
 
 unsigned StartTagCounter::line_of_tag() const {
@@ -72,6 +77,39 @@ unsigned StartTagCounter::line_of_tag() const {
 const char* StartTagCounter::find(char wanted, const char* next, const char* end) {
   const void* const found = std::memchr(next, wanted, static_cast<std::size_t>(end - next));
   return found != nullptr ? static_cast<const char*>(found) : end;
+}
+
+// The last wanted character before the end, or the end.
+const char* StartTagCounter::find_last(char wanted, const char* next, const char* end) {
+  const void* const found = memrchr(next, wanted, static_cast<std::size_t>(end - next));
+  return found != nullptr ? static_cast<const char*>(found) : end;
+}
+
+// Text, end tags and tags without attributes hold nothing to count. Where no "!" or "?", which begin the other kinds
+// of markup, comes before the next "=", only the tag that the last "<" before it opens can hold that "=".
+const char* StartTagCounter::in_text(const char* next, const char* end) {
+  if (equals_ == nullptr || equals_ < next) {
+    equals_ = find('=', next, end);
+    other_markup_ = nullptr;
+  }
+  if (other_markup_ == nullptr || other_markup_ < next) {
+    other_markup_ = std::min(find('!', next, equals_), find('?', next, equals_));
+  }
+  if (other_markup_ != equals_) return to_next_tag(next, end);
+  const char* const opening = find_last('<', next, equals_);
+  const bool in_tag =
+      opening != equals_ && (opening + 1 == equals_ || opening[1] != '/') && find('>', opening + 1, equals_) == equals_;
+  if (in_tag) return to_next_tag(opening, end);
+  return equals_ == end ? end : equals_ + 1;
+}
+
+const char* StartTagCounter::to_next_tag(const char* next, const char* end) {
+  next = find('<', next, end);
+  if (next != end) {
+    state_ = State::markup;
+    tag_start_ = next++;
+  }
+  return next;
 }
 
 const char* StartTagCounter::after_markup(const char* next) {

@@ -11,6 +11,8 @@ namespace ipstatic::host {
 // the square of their number, before any handler of the reader is called. This counts them in the bytes of a UTF-8
 // document as they are read, before the parser sees them: each has one "=" outside quotes. Comments, CDATA sections
 // and processing instructions are passed over; a DOCTYPE ends the count, as the reader refuses the document there.
+// Most documents have few attributes, so the text and the tags between two "=" are passed over at once where no
+// markup but tags can lie between them.
 class StartTagCounter {
  public:
   explicit StartTagCounter(std::size_t most) : most_(most) {}
@@ -35,8 +37,11 @@ class StartTagCounter {
 
   const char* step(const char* next, const char* end);
   static const char* find(char wanted, const char* next, const char* end);
+  static const char* find_last(char wanted, const char* next, const char* end);
   static unsigned lines_in(const char* begin, const char* end);
   [[nodiscard]] unsigned line_of_tag() const;
+  const char* in_text(const char* next, const char* end);
+  const char* to_next_tag(const char* next, const char* end);
   const char* after_markup(const char* next);
   const char* in_start_tag(const char* next, const char* end);
   const char* in_closing_run(char closer, const char* next, const char* end);
@@ -45,11 +50,13 @@ class StartTagCounter {
   State state_ = State::text;
   char quote_ = 0;    // What ends the quoted value.
   unsigned run_ = 0;  // The closing characters seen in a row, "-" of "-->", "]" of "]]>", "?" of "?>"; 0 outside.
-  std::size_t attributes_ = 0;       // In the start tag that is being read.
-  unsigned line_ = 1;                // At the beginning of the chunk.
-  const char* chunk_ = nullptr;      // The chunk being counted.
-  const char* tag_start_ = nullptr;  // The open tag's "<", if it is in this chunk.
-  unsigned tag_line_ = 0;            // The open tag's line, if it began in an earlier chunk.
+  std::size_t attributes_ = 0;          // In the start tag that is being read.
+  unsigned line_ = 1;                   // At the beginning of the chunk.
+  const char* chunk_ = nullptr;         // The chunk being counted.
+  const char* tag_start_ = nullptr;     // The open tag's "<", if it is in this chunk.
+  const char* equals_ = nullptr;        // The chunk's next "=", or its end; null until it is looked for.
+  const char* other_markup_ = nullptr;  // The first "!" or "?" before equals_, or equals_; null until looked for.
+  unsigned tag_line_ = 0;               // The open tag's line, if it began in an earlier chunk.
   std::optional<unsigned> crowded_tag_line_;
 };
 
