@@ -5,7 +5,6 @@
 #include "ipstatic/entry_points.h"
 
 namespace ipstatic::host {
-namespace {
 
 // A delete without keys means the whole list. That is as asked for a bare input node, and for the next hops, which no
 // write names: an IETF route has only one.
@@ -13,8 +12,6 @@ bool deletes_whole_list(const OutputNode& entry) {
   if (!entry.deleted() || has_any_key(entry)) return false;
   return !entry.named || (entry.owner->value == nullptr && children_of(*entry.owner).empty());
 }
-
-}  // namespace
 
 Operation merged_operation(const schema::Node& container) {
   return container.one_next_hop ? Operation::replace : Operation::merge;
@@ -44,7 +41,8 @@ void lift_whole_list_delete(OutputNode& container, Chain& entries) {
   const auto whole = std::ranges::find_if(entries, deletes_whole_list);
   if (whole == entries.end()) return;
   take_delete(container, *whole);
-  if (container.asks_remove()) note_lost_delete(container, first_delete_within(container), container.line());
+  OutputNode* const removed = &container;
+  if (container.asks_remove()) note_lost_delete(container, lost_delete_among({&removed, 1}));
   entries.remove_if([&](const OutputNode& entry) {
     const bool stays = writes(entry);
     if (stays) note_contradiction(container, entry);

@@ -25,6 +25,9 @@ namespace ipstatic::host {
 // key. Null where no key is to be filled in.
 [[nodiscard]] const char* key_of_deleted_entry(const Node& source, const OutputNode& entry);
 
+// Whether an entry deletes or removes every entry of its list.
+[[nodiscard]] bool deletes_whole_list(const OutputNode& entry);
+
 // The delete of every entry of a list, which names none, is written on the container that holds only the list, since
 // an entry without its keys is no entry. It covers the other deletes of the entries, and the entries that hold only
 // their keys or deletes, but a remove covers no delete. An asked delete also covers the deletes that a remove in an

@@ -101,22 +101,43 @@ class Checker {
   }
 
   // IETF requires a next hop of every route, as its choice of one is mandatory, so a server takes a route that is
-  // merged without one only where the route is stored already. A native route may have none. Below a delete, a route
-  // is only part of it.
+  // merged without one only where the route is stored already. A native route may have none, so an IETF route that
+  // is merged by its key alone makes one where an IETF server would not. Below a delete, a route is only part of it.
   void check_has_next_hop(const OutputNode& route) {
-    const auto& schemas = route.schema->children;
-    const auto next_hop = std::ranges::find_if(schemas, &schema::Node::one_next_hop);
-    if (next_hop == schemas.end() || route.operation != Operation::merge ||
+    if (route.schema->handler != schema::Handler::route || route.operation != Operation::merge || !verdicts_.edit() ||
         std::ranges::any_of(trail_, &OutputNode::deleted)) {
       return;
     }
-    const auto holds_any = [](const OutputNode& node) {
-      return std::ranges::any_of(node.children(), std::not_fn(std::ranges::empty));
-    };
-    if (std::ranges::any_of(route.chains[next_hop - schemas.begin()], holds_any)) return;
-    verdicts_.warn(route.line(), "the route " + quoted(first_value(route.chains[0])) +
+    if (verdicts_.input().side() == schema::Side::native ? has_next_hop(route) : !names_only(route)) return;
+    verdicts_.warn(route.line(), "the route " + quoted(ietf_route_name(route)) +
                                      " has no next hop, which IETF requires of a new route: an IETF server takes it "
                                      "only where the route is stored already");
+  }
+
+  // An IETF route's prefix: the output's, or that of the input route that a native one stems from.
+  [[nodiscard]] const char* ietf_route_name(const OutputNode& route) const {
+    if (verdicts_.input().side() == schema::Side::native) return first_value(route.chains[0]);
+    const Node& input_route = *route.stem;
+    return value_for(input_route, schema::keys_of(*schema_of(input_route)).front());
+  }
+
+  // Whether the node holds nothing but its keys and empty containers.
+  static bool names_only(const OutputNode& node) {
+    return std::ranges::all_of(node.children().subspan(node.schema->key_count), [](const Chain& chain) {
+      return std::ranges::all_of(chain, [](const OutputNode& child) {
+        return !child.deleted() && child.schema->kind == Kind::container && names_only(child);
+      });
+    });
+  }
+
+  // Whether a next hop's container within the node holds anything.
+  static bool has_next_hop(const OutputNode& node) {
+    return std::ranges::any_of(node.children(), [](const Chain& chain) {
+      return std::ranges::any_of(chain, [](const OutputNode& child) {
+        if (child.schema->one_next_hop) return std::ranges::any_of(child.children(), std::not_fn(std::ranges::empty));
+        return child.schema->kind == Kind::container && has_next_hop(child);
+      });
+    });
   }
 
   // The entries of one kind in a next-hop table stand for one leaf of an IETF next hop, which has one value. Two of
@@ -195,6 +216,7 @@ void collect_lost_deletes(const OutputNode& node, std::vector<Conflict>& lost) {
 // input's fault, found before any of the output's, and the first in the document is named: so it is here too, whatever
 // the scope or the node that it was noted in. A read is warned of each.
 void check_lost_deletes(const OutputTree& tree, Verdicts& verdicts) {
+  if (!tree.has_lost_deletes()) return;
   std::vector<Conflict> lost;
   collect_lost_deletes(tree.root(), lost);
   const auto report = [&](const Conflict& each) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace ipstatic::host {
@@ -44,25 +45,83 @@ std::optional<std::string> identity(const OutputNode& node) {
   return keys;
 }
 
-// What the twins merged into a node so far ask.
-struct Asked {
-  unsigned first_delete = 0;  // The line of the first delete asked below them.
-  unsigned first_remove = 0;  // The line of the first remove asked of one of them.
-  bool writes = false;
-};
-
 // Of two lines, where zero is none.
 unsigned earlier_line(unsigned first, unsigned second) {
   return first == 0 || (second != 0 && second < first) ? second : first;
 }
 
-Asked asked_of(const OutputNode& node) {
-  return {first_delete_within(node), node.asks_remove() ? node.line() : 0, writes(node)};
+// How deep a schema node lies in its side's document, the root's level being zero.
+unsigned level_in_document(const schema::Node* node) {
+  static const auto levels = [] {
+    std::unordered_map<const schema::Node*, unsigned> found;
+    const std::function<void(const schema::Node&, unsigned)> visit = [&](const schema::Node& each, unsigned level) {
+      found.emplace(&each, level);
+      for (const schema::Node& child : each.children) visit(child, level + 1);
+    };
+    for (const schema::Side side : {schema::Side::ietf, schema::Side::native}) visit(schema::document(side), 0);
+    return found;
+  }();
+  const auto level = levels.find(node);
+  return level != levels.end() ? level->second : 0;
 }
 
-Asked joined(const Asked& first, const Asked& second) {
-  return {earlier_line(first.first_delete, second.first_delete), earlier_line(first.first_remove, second.first_remove),
-          first.writes || second.writes};
+// Of two removes of one node, the nearer to what lies below: the one asked deeper in the input, as a remove of "ipv4"
+// is nearer than one of "static-routes", and of two asked at one depth, the first.
+bool is_nearer_remove(const OutputNode& remove, const OutputNode& other) {
+  const unsigned level = level_in_document(schema_of(*remove.stem));
+  const unsigned other_level = level_in_document(schema_of(*other.stem));
+  return level != other_level ? level > other_level : remove.line() < other.line();
+}
+
+void keep_first(Conflict& first, std::pair<unsigned, unsigned> lines) {
+  if (first.kind == Conflict::Kind::none || lines < first.lines) first = {Conflict::Kind::lost_delete, lines};
+}
+
+// Walks twins as their merge will match them, below the nearest remove above them, if any. A delete that they ask
+// covers all within it.
+void find_lost_delete(std::span<OutputNode* const> twins, const OutputNode* above, Conflict& first,
+                      std::pmr::memory_resource& memory) {
+  unsigned deleted = 0;
+  const OutputNode* removed = nullptr;
+  const auto take = [&](const OutputNode& node) {
+    if (node.asks_delete()) {
+      deleted = earlier_line(deleted, node.line());
+    } else if (node.asks_remove() && (removed == nullptr || is_nearer_remove(node, *removed))) {
+      removed = &node;
+    }
+  };
+  for (const OutputNode* twin : twins) {
+    // A lift of a whole list's delete may have left it there, from an entry that is gone from the tree.
+    if (twin->conflict.kind == Conflict::Kind::lost_delete) keep_first(first, twin->conflict.lines);
+    take(*twin);
+    // The delete of every entry of the list that the twin holds alone will be lifted to the twin.
+    if (const schema::Node* const list = schema::sole_list(*twin->schema)) {
+      std::ranges::for_each(twin->chains[static_cast<std::size_t>(list - twin->schema->children.data())],
+                            [&](const OutputNode& entry) {
+                              if (deletes_whole_list(entry)) take(entry);
+                            });
+    }
+  }
+  if (deleted != 0) {
+    if (above != nullptr) keep_first(first, {deleted, above->line()});
+    return;
+  }
+  if (removed != nullptr) above = removed;
+  for (std::size_t i = 0; i < twins.front()->children().size(); ++i) {
+    std::pmr::unordered_map<std::string, std::pmr::vector<OutputNode*>> groups(&memory);
+    for (OutputNode* twin : twins) {
+      for (OutputNode& child : twin->chains[i]) {
+        std::optional<std::string> key = identity(child);
+        OutputNode* const alone = &child;
+        if (key) {
+          groups[std::move(*key)].push_back(alone);
+        } else {
+          find_lost_delete({&alone, 1}, above, first, memory);
+        }
+      }
+    }
+    for (const auto& [key, group] : groups) find_lost_delete(group, above, first, memory);
+  }
 }
 
 // Moves all that `later` holds into `earlier`, with its operation, and notes where a delete meets a write.
@@ -75,53 +134,57 @@ void merge_into(OutputNode& earlier, OutputNode& later) {
   }
 }
 
-// Whether merging two twins needs what they ask within: where one is deleted, or a remove would lose deletes.
-bool needs_asked(const OutputNode& earlier, const OutputNode& later) {
-  return earlier.deleted() != later.deleted() || earlier.asks_remove() || later.asks_remove();
-}
-
-// Merges `later` into its twin `earlier`, where `asked` is what the twins merged into `earlier` so far ask. Where one
-// is deleted, and neither writes anything, the deleted one covers the other, which only names the node or asks for
-// deletes and removes below it: the node is then the deleted one alone.
-void absorb(OutputNode& earlier, OutputNode& later, Asked& asked) {
-  const Asked later_asked = asked_of(later);
-  const bool covers = earlier.deleted() != later.deleted() && !asked.writes && !later_asked.writes;
+// Merges `later` into its twin `earlier`, where `writes_so_far` says whether the twins merged into `earlier` write
+// anything. Where one is deleted, and neither writes anything, the deleted one covers the other, which only names the
+// node or asks for deletes and removes below it: the node is then the deleted one alone.
+void absorb(OutputNode& earlier, OutputNode& later, bool& writes_so_far) {
+  const bool later_writes = writes(later);
+  const bool covers = earlier.deleted() != later.deleted() && !writes_so_far && !later_writes;
   if (covers && !earlier.deleted()) std::swap(earlier, later);
   if (!covers) merge_into(earlier, later);
-  asked = joined(asked, later_asked);
+  writes_so_far = writes_so_far || later_writes;
 }
 
-// A remove asked of a twin takes the place of the deletes within all, unless one of them asks a delete of the node,
-// which then covers them. It is judged once all are merged, whatever their order.
-void note_lost_deletes(std::pmr::unordered_map<OutputNode*, Asked>& asked) {
-  for (auto& [node, twins] : asked) {
-    if (twins.first_remove != 0 && !node->asks_delete())
-      note_lost_delete(*node, twins.first_delete, twins.first_remove);
+// Merges the later twins into the first. What they write is found when a rule first needs it, where one is deleted
+// and another not, so that no twin is walked more than once. Returns whether a delete within them is lost.
+bool merge_twins(std::span<OutputNode* const> twins) {
+  OutputNode& kept = *twins.front();
+  const Conflict lost = lost_delete_among(twins);
+  std::optional<bool> writes_so_far;
+  for (OutputNode* const twin : twins.subspan(1)) {
+    if (!writes_so_far && kept.deleted() != twin->deleted()) writes_so_far = writes(kept);
+    if (writes_so_far) {
+      absorb(kept, *twin, *writes_so_far);
+    } else {
+      merge_into(kept, *twin);
+    }
   }
+  note_lost_delete(kept, lost);
+  return lost.kind != Conflict::Kind::none;
 }
 
-void merge_equals(Chain& chain) {
+// Returns whether a delete within twins is lost. Each node's twins are found first, so that a lost delete is judged
+// on all of them as they are written, whatever their order.
+bool merge_equals(Chain& chain) {
   std::pmr::monotonic_buffer_resource memory;
   std::pmr::unordered_map<std::string, OutputNode*> seen(static_cast<std::size_t>(std::ranges::distance(chain)),
                                                          &memory);
-  // Found when a rule first needs it, and then kept, so that no twin is walked more than once.
-  std::pmr::unordered_map<OutputNode*, Asked> asked(&memory);
-  chain.remove_if([&](OutputNode& node) {
+  std::pmr::unordered_map<OutputNode*, std::pmr::vector<OutputNode*>> twins_of(&memory);  // The first one's.
+  std::pmr::unordered_set<const OutputNode*> merged_away(&memory);
+  for (OutputNode& node : chain) {
     std::optional<std::string> key = identity(node);
-    if (!key) return false;
+    if (!key) continue;
     const auto [first, is_new] = seen.emplace(std::move(*key), &node);
-    if (is_new) return false;
-    OutputNode& kept = *first->second;
-    auto known = asked.find(&kept);
-    if (known == asked.end() && needs_asked(kept, node)) known = asked.emplace(&kept, asked_of(kept)).first;
-    if (known != asked.end()) {
-      absorb(kept, node, known->second);
-    } else {
-      merge_into(kept, node);
-    }
-    return true;
-  });
-  note_lost_deletes(asked);
+    if (is_new) continue;
+    std::pmr::vector<OutputNode*>& twins = twins_of[first->second];
+    if (twins.empty()) twins.push_back(first->second);
+    twins.push_back(&node);
+    merged_away.insert(&node);
+  }
+  bool lost = false;
+  for (const auto& [first, twins] : twins_of) lost = merge_twins(twins) || lost;
+  if (!merged_away.empty()) chain.remove_if([&](const OutputNode& node) { return merged_away.contains(&node); });
+  return lost;
 }
 
 // What the nodes above a node do to all that lies below them.
@@ -130,7 +193,8 @@ struct Above {
   bool replaces = false;
 };
 
-void settle_node(OutputNode& node, Above above, bool is_root) {
+// Notes in `lost` whether a delete within the node is lost.
+void settle_node(OutputNode& node, Above above, bool is_root, bool& lost) {
   above.deletes = above.deletes || node.deleted();
   above.replaces = above.replaces || node.operation == Operation::replace;
   for (Chain& chain : node.children()) {
@@ -140,11 +204,14 @@ void settle_node(OutputNode& node, Above above, bool is_root) {
       chain.remove_if(std::not_fn(holds_value));
     }
     chain.reverse();
-    if (second_of(chain) != nullptr) merge_equals(chain);
+    if (second_of(chain) != nullptr) lost = merge_equals(chain) || lost;
     if (above.replaces) drop_removes_within_replace(chain);
-    if (!is_root && schema::sole_list(*node.schema) == &schema) lift_whole_list_delete(node, chain);
+    if (!is_root && schema::sole_list(*node.schema) == &schema) {
+      lift_whole_list_delete(node, chain);
+      lost = lost || node.conflict.kind == Conflict::Kind::lost_delete;
+    }
     if (schema.kind == Kind::leaf) continue;
-    for (OutputNode& child : chain) settle_node(child, above, false);
+    for (OutputNode& child : chain) settle_node(child, above, false, lost);
   }
 }
 
@@ -164,7 +231,11 @@ void take_delete(OutputNode& node, const OutputNode& other) {
   const auto spans_families = [](const OutputNode& each) {
     return each.operation == Operation::remove && each.delete_asked;
   };
-  if (!node.deleted() || (other.delete_asked && !node.delete_asked)) node.stem = other.stem;
+  const bool both_removes = node.asks_remove() && other.asks_remove();
+  if (!node.deleted() || (other.delete_asked && !node.delete_asked) ||
+      (both_removes && is_nearer_remove(other, node))) {
+    node.stem = other.stem;
+  }
   if (!node.deleted()) {
     node.operation = other.operation;
   } else if (spans_families(node) || spans_families(other)) {
@@ -175,14 +246,12 @@ void take_delete(OutputNode& node, const OutputNode& other) {
   node.delete_asked = node.delete_asked || other.delete_asked;
 }
 
-unsigned first_delete_within(const OutputNode& node) {
-  unsigned first = 0;
-  for (const Chain& chain : node.children()) {
-    for (const OutputNode& child : chain) {
-      // A lost delete may have been in a twin that the child's remove covers, which is gone from the tree.
-      const unsigned lost = child.conflict.kind == Conflict::Kind::lost_delete ? child.conflict.lines.first : 0;
-      first = earlier_line(first, child.asks_delete() ? child.line() : earlier_line(lost, first_delete_within(child)));
-    }
+Conflict lost_delete_among(std::span<OutputNode* const> twins) {
+  const bool removed = std::ranges::any_of(twins, &OutputNode::asks_remove);
+  Conflict first{};
+  if (removed && std::ranges::none_of(twins, &OutputNode::asks_delete)) {
+    std::pmr::monotonic_buffer_resource memory;
+    find_lost_delete(twins, nullptr, first, memory);
   }
   return first;
 }
@@ -196,9 +265,9 @@ bool writes(const OutputNode& node) {
   });
 }
 
-void note_lost_delete(OutputNode& node, unsigned delete_line, unsigned remove_line) {
-  if (delete_line != 0 && node.conflict.kind != Conflict::Kind::lost_delete) {
-    node.conflict = {Conflict::Kind::lost_delete, {delete_line, remove_line}};
+void note_lost_delete(OutputNode& node, const Conflict& lost) {
+  if (lost.kind == Conflict::Kind::lost_delete && node.conflict.kind != Conflict::Kind::lost_delete) {
+    node.conflict = lost;
   }
 }
 
@@ -251,7 +320,7 @@ void OutputTree::mark_deleted(OutputNode& node, const Node& source) {
   if (const char* const key = key_of_deleted_entry(source, node)) leaf_for(node, 0, key);
 }
 
-void OutputTree::settle() { settle_node(root_, {}, true); }
+void OutputTree::settle() { settle_node(root_, {}, true, has_lost_deletes_); }
 
 OutputTree::ResolvedPath* OutputTree::resolve(std::string_view path) {
   if (const auto known = paths_.find(path); known != paths_.end()) return &known->second;

@@ -58,21 +58,23 @@ void note_contradiction(OutputNode& node, const OutputNode& other);
 
 // Where the other is deleted, the node takes its delete, and the line of the delete. A node that is also written is
 // rejected, but keeps the delete, so that the rules above it meet the same node whatever the order of its twins. Of
-// two deleted, an asked delete, which must fail where nothing is stored, wins over a remove, which need not. The
-// delete of a node that spans both families is written as a remove of each, and covers the delete of one.
+// two deleted, an asked delete, which must fail where nothing is stored, wins over a remove, which need not, and of two
+// removes, the line is that of the one asked deeper in the input, or first. The delete of a node that spans both
+// families is written as a remove of each, and covers the delete of one.
 void take_delete(OutputNode& node, const OutputNode& other);
 
-// The first line of a delete asked below the node, or noted there as lost; zero if there is none.
-unsigned first_delete_within(const OutputNode& node);
+// The delete within twins, the nodes of one identity, that the remove of one of them would take the place of: none
+// where none is removed, or one is deleted, which covers all. Of the outermost deletes, which cover those within
+// them, the first in the document is named, with the nearest remove above it, as nested they would be named.
+Conflict lost_delete_among(std::span<OutputNode* const> twins);
 
 // Whether the node asks for anything to be stored beyond its name: a leaf's value or a next hop, outside a delete. Its
 // keys, an instance's type, which comes with the instance wherever it is written, and a container or an entry that
 // holds no more only name it, as do the deletes and removes below it.
 bool writes(const OutputNode& node);
 
-// Notes the delete asked on `delete_line` within the node, which a remove asked of it on `remove_line` would take the
-// place of, unless there is none or the node has a lost delete already. It is the conflict that the node reports.
-void note_lost_delete(OutputNode& node, unsigned delete_line, unsigned remove_line);
+// Notes a lost delete, unless there is none or the node has one already. It is the conflict that the node reports.
+void note_lost_delete(OutputNode& node, const Conflict& lost);
 
 // The first value in a chain, and its second node; or null.
 const char* first_value(const Chain& chain);
@@ -97,6 +99,7 @@ class OutputTree {
   // Until it is settled, its chains run from the newest to the oldest.
   [[nodiscard]] const OutputNode& root() const { return root_; }
   [[nodiscard]] bool has_operations() const { return has_operations_; }
+  [[nodiscard]] bool has_lost_deletes() const { return has_lost_deletes_; }
 
   // Each leaf that a write named without a value, and the input node that the write stems from.
   [[nodiscard]] std::span<const std::pair<const schema::Node*, const Node*>> valueless_leaves() const {
@@ -121,6 +124,7 @@ class OutputTree {
   Arena memory_;
   PathMap<ResolvedPath> paths_;
   bool has_operations_ = false;
+  bool has_lost_deletes_ = false;
   std::vector<std::pair<const schema::Node*, const Node*>> valueless_leaves_;
   const Node* stem_ = nullptr;  // What the write that is being added stems from.
   OutputNode root_;

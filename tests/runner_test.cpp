@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 
 #include "bench/routes.h"
@@ -236,6 +237,10 @@ TEST(Runner, RoutesSurviveTheWayThereAndBack) {
   const Outcome back = run("-", there.out);
   expect_valid(back);
   EXPECT_EQ(to_notation(back.out), replace_all(original, client_protocol, written_protocol));
+  // Written without white space between tags, as a client that writes for a machine does, each way is the same.
+  const auto compact = [](const std::string& xml) { return std::regex_replace(xml, std::regex(">\\s+<"), "><"); };
+  EXPECT_EQ(run("-", compact(to_xml(original))).out, there.out);
+  EXPECT_EQ(run("-", compact(there.out)).out, back.out);
   // Each instance's route with an empty next hop comes back so, which IETF takes only where the route is stored.
   EXPECT_THAT(back.err, testing::MatchesRegex(
                             "(ymap-run: warning: standard input:[0-9]+: the route \"2001:db8::/32\" has no next hop, "
@@ -340,6 +345,20 @@ TEST(Runner, WritesReachTheRightEntries) {
        native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8} vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +
                      table(by_address("192.0.2.1")) + "}"),
        in_blue("ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}", written_protocol)},
+      // An IETF route without a next hop makes a native one where an IETF server would take none.
+      {"an IETF route by its key alone, or with an empty next hop, once for each entry",
+       in_blue("ipv4{route{destination-prefix=10.0.0.0/8} route{destination-prefix=11.0.0.0/8 next-hop}}"),
+       native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8} "
+                     "vrf-prefix{prefix=11.0.0.0 prefix-length=8 vrf-route{vrf-next-hop-table}}"),
+       without_next_hop("10.0.0.0/8", "11") + "ymap-run: warning: standard input" +
+           without_next_hop("11.0.0.0/8", "13")},
+      {"an IETF route by its key alone in two static protocols, warned of once",
+       in_two_protocols("ipv4{route{destination-prefix=10.0.0.0/8}}", "ipv4{route{destination-prefix=10.0.0.0/8}}"),
+       native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8}"), without_next_hop("10.0.0.0/8", "11")},
+      {"an IETF route that gets its next hop from a twin",
+       in_two_protocols("ipv4{route{destination-prefix=10.0.0.0/8}}",
+                        "ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}"),
+       native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " + replaced(by_address("192.0.2.1")) + "}")},
       // Each begins the line that the comment gives.
       {"what IETF has no place for is passed over, once for each tag",
        "router-static{vrfs{vrf{vrf-name=blue address-family{vrfipv4{vrf-unicast{"
@@ -380,8 +399,8 @@ TEST(Runner, EachAttributeOfANativeNextHopIsPassedOverWithAWarning) {
 }
 
 TEST(Runner, InstancesAndTheNodesOfOtherPlugins) {
-  const std::string routes = "static-routes{ipv4{route{destination-prefix=10.0.0.0/8}}}";
-  const std::string written = "vrf-prefix{prefix=10.0.0.0 prefix-length=8}";
+  const std::string routes = "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}}";
+  const std::string written = "vrf-prefix{prefix=10.0.0.0 prefix-length=8 " + replaced(by_address("192.0.2.1")) + "}";
   expect_translations({
       {"a prefixed type, and the name last",
        "routing{ribs routing-instance{routing-protocols{routing-protocol{type=p:static name=static-1 " + routes +
@@ -422,8 +441,8 @@ TEST(Runner, AnIdentityIsNamedByItsPrefixsNamespace) {
 // An edit of a typeless instance's routes is rejected, but for the default instance's name; a read takes it as what
 // it may be.
 TEST(Runner, AnInstanceOfNoType) {
-  const std::string routes =
-      "static-routes{ipv4{route{destination-prefix=10.0.0.0/8}} ipv6{route{destination-prefix=2001:db8::/32}}}";
+  const std::string routes = "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") +
+                             "} ipv6{route{destination-prefix=2001:db8::/32 next-hop{next-hop-address=2001:db8::1}}}}";
   const std::string document = to_xml("routing{" + instance("name=main", routes) + instance(in_vrf, routes) + "}");
   expect_failure(run("-", document), 2, {"standard input:2: the routing instance \"main\" has no type"});
   EXPECT_EQ(run("--read -", document).err, "");
@@ -441,7 +460,8 @@ TEST(Runner, Deletes) {
        in_blue("ipv4{-route{destination-prefix=10.0.0.0/8} ~route{destination-prefix=11.0.0.0/8} "
                "route{destination-prefix=12.0.0.0/8}}"),
        native_routes("-vrf-prefix{" + keys +
-                     "} ~vrf-prefix{prefix=11.0.0.0 prefix-length=8} vrf-prefix{prefix=12.0.0.0 prefix-length=8}")},
+                     "} ~vrf-prefix{prefix=11.0.0.0 prefix-length=8} vrf-prefix{prefix=12.0.0.0 prefix-length=8}"),
+       without_next_hop("12.0.0.0/8", "15")},
       {"an address", in_route("next-hop{-next-hop-address=192.0.2.1}"),
        native_routes("vrf-prefix{" + keys + " " + table("-" + by_address("192.0.2.1")) + "}")},
       {"a next hop", in_route("-next-hop"), native_routes("vrf-prefix{" + keys + " vrf-route{-vrf-next-hop-table}}")},
@@ -792,8 +812,9 @@ TEST(Runner, ALongOutputIsPrintedWholeAndOnce) {
   std::string expected;
   for (int i = 0; i < 2000; ++i) {
     const std::string prefix = "10." + std::to_string(i / 256) + "." + std::to_string(i % 256) + ".0";
-    ietf += "route{destination-prefix=" + prefix + "/24}";
-    expected += (i > 0 ? " vrf-prefix{prefix=" : "vrf-prefix{prefix=") + prefix + " prefix-length=24}";
+    ietf += "route{destination-prefix=" + prefix + "/24 next-hop{next-hop-address=192.0.2.1}}";
+    expected += (i > 0 ? " vrf-prefix{prefix=" : "vrf-prefix{prefix=") + prefix + " prefix-length=24 " +
+                replaced(by_address("192.0.2.1")) + "}";
   }
   expect_translations({{"several blocks", in_blue("ipv4{" + ietf + "}"), native_routes(expected)}});
 }
@@ -909,7 +930,7 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
        "a delete below the remove on line 10 would be lost"},
       {in_blue("ipv4{~" + route + "} ipv4{route{destination-prefix=10.0.0.0/8 -next-hop} " +
                "-route{destination-prefix=11.0.0.0/8}} ~ipv4"),
-       "16", "a delete below the remove on line 19 would be lost"},
+       "16", "a delete below the remove on line 11 would be lost"},
       // Whatever the scope that it lies in, and before any fault of the output.
       {in_blue("ipv4{~" + route +
                " route{destination-prefix=10.0.0.0/8 -next-hop} route{destination-prefix=11.0.0.0/8 "
@@ -1018,6 +1039,98 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
 
 // A family's module has its routes in "static-routes" alone; a node of it elsewhere would be lost. Its other trees
 // below other modules' nodes are passed over.
+// The line on which a text first stands in a document.
+std::string line_of_text(const std::string& document, const std::string& text) {
+  return std::to_string(1 + std::ranges::count(document.substr(0, document.find(text)), '\n'));
+}
+
+// A delete that the removes of its twins would lose is named with the nearest remove above it, as nested: the one of
+// the deepest node, and of two removes of one node, the first. Of the deletes, the outermost covers those within it.
+// The twins are in elements of their own, and every order of them names the same.
+TEST(Runner, ALostDeleteIsNamedWithTheNearestRemoveInEveryOrder) {
+  const std::string route = "route{destination-prefix=10.0.0.0/8}";
+  const std::string deleted_route = "static-routes{ipv4{-" + route + "}}";
+  const std::string deleted_next_hop = "static-routes{ipv4{route{destination-prefix=10.0.0.0/8 -next-hop}}}";
+  const auto twins_in = [](const std::string& before, const std::string& after) {
+    return [=](const std::vector<std::string>& twins) {
+      std::string text;
+      for (std::size_t i = 0; i < twins.size(); ++i) {
+        text += replace_all(before, "NUMBER", std::to_string(i)) + twins[i] + after + " ";
+      }
+      return text;
+    };
+  };
+  const auto in_protocols = [&](const std::string& name) {
+    const auto protocols = twins_in("routing-protocol{type=static name=" + name + " ", "}");
+    return [=](const std::vector<std::string>& twins) { return in_blue_protocols(protocols(twins)); };
+  };
+  const auto instances = twins_in("routing-instance{" + std::string(in_vrf) + " ", "}");
+  const auto in_instances = [&](const std::vector<std::string>& twins) { return "routing{" + instances(twins) + "}"; };
+  const auto vrfs = twins_in("", "");
+  const auto in_vrfs = [&](const std::vector<std::string>& twins) {
+    return "router-static{vrfs{" + vrfs(twins) + "}}";
+  };
+  const auto protocol_of = [](const std::string& inside) {
+    return "routing-protocols{" + static_protocol("st0", inside) + "}";
+  };
+  const std::string route_deleted = "route nc:operation='delete'";
+  struct Family {
+    std::function<std::string(const std::vector<std::string>&)> build;
+    std::vector<std::string> twins;
+    std::string deleted;  // The text that begins the line of the delete named, and of the remove.
+    std::string removed;
+  };
+  for (Family family : std::vector<Family>{
+           {in_protocols("stNUMBER"),
+            {deleted_route, "static-routes{~ipv4}", "~static-routes"},
+            route_deleted,
+            "ipv4 nc:operation='remove'"},
+           {in_protocols("st0"),
+            {deleted_route, "static-routes{~ipv4}", "~static-routes"},
+            route_deleted,
+            "ipv4 nc:operation='remove'"},
+           {in_protocols("stNUMBER"),
+            {deleted_next_hop, "static-routes{ipv4{~" + route + "}}", "static-routes{~ipv4}"},
+            "next-hop nc:operation='delete'",
+            "route nc:operation='remove'"},
+           {in_instances,
+            {protocol_of(deleted_route), "~routing-protocols", protocol_of("~static-routes")},
+            route_deleted,
+            "static-routes nc:operation='remove'"},
+           {in_vrfs,
+            {"vrf{vrf-name=blue address-family{vrfipv4{vrf-unicast{vrf-prefixes{-vrf-prefix{prefix=10.0.0.0 "
+             "prefix-length=8}}}}}}",
+             "~vrf{vrf-name=blue}",
+             "vrf{vrf-name=blue address-family{vrfipv4{vrf-unicast{vrf-prefixes{~vrf-prefix}}}}}"},
+            "vrf-prefix nc:operation='delete'",
+            "vrf-prefix nc:operation='remove'"},
+           // Of two removes of one node, the first.
+           {in_protocols("stNUMBER"),
+            {deleted_route, "static-routes{~ipv4}", "static-routes{~ipv4}"},
+            route_deleted,
+            "ipv4 nc:operation='remove'"},
+           // The route's delete covers its next hop's, wherever each stands, and where the route is also written.
+           {in_protocols("stNUMBER"),
+            {deleted_next_hop, deleted_route, "static-routes{~ipv4}"},
+            route_deleted,
+            "ipv4 nc:operation='remove'"},
+           {in_protocols("stNUMBER"),
+            {deleted_next_hop, deleted_route, "static-routes{~ipv4}",
+             "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}}"},
+            route_deleted,
+            "ipv4 nc:operation='remove'"},
+       }) {
+    std::ranges::sort(family.twins);
+    do {
+      const std::string document = to_xml(family.build(family.twins));
+      SCOPED_TRACE(family.build(family.twins));
+      expect_failure(run("-", document), 2,
+                     {":" + line_of_text(document, family.deleted) + ": a delete below the remove on line " +
+                      line_of_text(document, family.removed) + " would be lost\n"});
+    } while (std::ranges::next_permutation(family.twins).found);
+  }
+}
+
 TEST(Runner, ANodeOfAFamilysModuleOutsideItsFamilyIsRejected) {
   // A node written "*tag" is put in the namespace given.
   const auto in_module = [](const std::string& notation, const char* uri) {
@@ -1147,14 +1260,14 @@ TEST(Runner, ValuesAreTranslatedInTheirCanonicalForm) {
   const std::string route = "prefix=10.0.0.0 prefix-length=8";
   expect_translations({
       {"bits beyond the length", in_blue("ipv4{route{destination-prefix=10.1.2.3/8}}"),
-       native_routes("vrf-prefix{" + route + "}")},
+       native_routes("vrf-prefix{" + route + "}"), without_next_hop("10.0.0.0/8", "11")},
       {"two spellings of one route",
        in_blue("ipv4{" + ietf_route("10.1.2.3", "192.0.2.1") + " " + ietf_route("10.0.0.0", "192.0.2.1") + "}"),
        native_routes("vrf-prefix{" + route + " " + replaced(by_address("192.0.2.1")) + "}")},
       {"a delete of another spelling", in_blue("ipv4{-route{destination-prefix=10.9.9.9/8}}"),
        native_routes("-vrf-prefix{" + route + "}")},
       {"an IPv6 length of two digits", in_blue("ipv6{route{destination-prefix=2001:db8::/08}}"),
-       native_routes("vrf-prefix{prefix=2000:: prefix-length=8}", true, "vrfipv6")},
+       native_routes("vrf-prefix{prefix=2000:: prefix-length=8}", true, "vrfipv6"), without_next_hop("2000::/8", "11")},
       {"IPv6 as it is written best",
        in_blue("ipv6{route{destination-prefix=2001:DB8:0:0:1:0:0:0/80 next-hop{next-hop-address=2001:DB8::0:1}}}"),
        native_routes("vrf-prefix{prefix=2001:db8:0:0:1:: prefix-length=80 " + replaced(by_address("2001:db8::1")) + "}",
@@ -1165,13 +1278,15 @@ TEST(Runner, ValuesAreTranslatedInTheirCanonicalForm) {
        native_routes("vrf-prefix{" + route + " " + replaced("vrf-next-hop-interface-name{interface-name=\teth0}") +
                      "}")},
       {"bits beyond a length that cuts a byte", in_blue("ipv4{route{destination-prefix=10.31.0.0/12}}"),
-       native_routes("vrf-prefix{prefix=10.16.0.0 prefix-length=12}")},
+       native_routes("vrf-prefix{prefix=10.16.0.0 prefix-length=12}"), without_next_hop("10.16.0.0/12", "11")},
       {"bits beyond a length that cuts an IPv6 byte", in_blue("ipv6{route{destination-prefix=2001:db8:ffff::/33}}"),
-       native_routes("vrf-prefix{prefix=2001:db8:8000:: prefix-length=33}", true, "vrfipv6")},
+       native_routes("vrf-prefix{prefix=2001:db8:8000:: prefix-length=33}", true, "vrfipv6"),
+       without_next_hop("2001:db8:8000::/33", "11")},
       {"the longest IPv4 length", in_blue("ipv4{route{destination-prefix=192.0.2.1/32}}"),
-       native_routes("vrf-prefix{prefix=192.0.2.1 prefix-length=32}")},
+       native_routes("vrf-prefix{prefix=192.0.2.1 prefix-length=32}"), without_next_hop("192.0.2.1/32", "11")},
       {"the longest IPv6 length", in_blue("ipv6{route{destination-prefix=2001:db8::1/128}}"),
-       native_routes("vrf-prefix{prefix=2001:db8::1 prefix-length=128}", true, "vrfipv6")},
+       native_routes("vrf-prefix{prefix=2001:db8::1 prefix-length=128}", true, "vrfipv6"),
+       without_next_hop("2001:db8::1/128", "11")},
       {"a native length", native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=+008}"),
        in_blue("ipv4{route{destination-prefix=10.0.0.0/8}}", written_protocol), without_next_hop("10.0.0.0/8")},
       {"a native length with a sign", native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=+24}"),
