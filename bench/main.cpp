@@ -143,9 +143,9 @@ bool write_document(const TemporaryFile& file, const std::function<void(std::ost
   return static_cast<bool>(stream);
 }
 
-void runner_against_xmllint(benchmark::State& state, Side side) {
+void runner_against_xmllint(benchmark::State& state, Side side, Layout layout) {
   const TemporaryFile file("routes.xml");
-  if (!write_document(file, [&](std::ostream& stream) { write_routes(stream, side, document_routes); })) {
+  if (!write_document(file, [&](std::ostream& stream) { write_routes(stream, side, document_routes, layout); })) {
     return fail(state, "could not write " + file.path());
   }
   compare(state,
@@ -173,8 +173,10 @@ BENCHMARK_CAPTURE(route_against_floor, native_to_ietf, Side::native)->UseRealTim
 BENCHMARK_CAPTURE(route_against_floor, ietf_to_native, Side::ietf)->UseRealTime();
 BENCHMARK_CAPTURE(million_against_ten_thousand, native_to_ietf, Side::native)->UseRealTime();
 BENCHMARK_CAPTURE(million_against_ten_thousand, ietf_to_native, Side::ietf)->UseRealTime();
-BENCHMARK_CAPTURE(runner_against_xmllint, native_to_ietf, Side::native)->UseRealTime();
-BENCHMARK_CAPTURE(runner_against_xmllint, ietf_to_native, Side::ietf)->UseRealTime();
+BENCHMARK_CAPTURE(runner_against_xmllint, native_to_ietf, Side::native, Layout::indented)->UseRealTime();
+BENCHMARK_CAPTURE(runner_against_xmllint, ietf_to_native, Side::ietf, Layout::indented)->UseRealTime();
+BENCHMARK_CAPTURE(runner_against_xmllint, native_to_ietf_compact, Side::native, Layout::compact)->UseRealTime();
+BENCHMARK_CAPTURE(runner_against_xmllint, ietf_to_native_compact, Side::ietf, Layout::compact)->UseRealTime();
 // One family named many times costs what as many routes cost.
 BENCHMARK_CAPTURE(item_among_100k_against_10k, twin, write_twins)->UseRealTime();
 // The widest scope that the runner takes costs each instance the same.

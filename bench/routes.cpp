@@ -48,15 +48,16 @@ class TreeSink : public Sink {
 
 class XmlSink : public Sink {
  public:
-  explicit XmlSink(std::ostream& file) : file_(file) {}
+  explicit XmlSink(std::ostream& file, Layout layout = Layout::indented)
+      : file_(file), step_(layout == Layout::indented ? "  " : ""), line_end_(layout == Layout::indented ? "\n" : "") {}
 
   void open(std::string_view tag, const char* namespace_uri) override { open(tag, namespace_uri, ""); }
   void close(std::string_view tag) override {
-    indent_.resize(indent_.size() - 2);
-    file_ << indent_ << "</" << tag << ">\n";
+    indent_.resize(indent_.size() - step_.size());
+    file_ << indent_ << "</" << tag << '>' << line_end_;
   }
   void leaf(std::string_view tag, const std::string& value) override {
-    file_ << indent_ << '<' << tag << '>' << value << "</" << tag << ">\n";
+    file_ << indent_ << '<' << tag << '>' << value << "</" << tag << '>' << line_end_;
   }
 
   // An element with `attributes` in its start tag, around what `inside` adds.
@@ -77,11 +78,13 @@ class XmlSink : public Sink {
   void open(std::string_view tag, const char* namespace_uri, std::string_view attributes) {
     file_ << indent_ << '<' << tag;
     if (namespace_uri != nullptr) file_ << " xmlns=\"" << namespace_uri << '"';
-    file_ << attributes << ">\n";
-    indent_ += "  ";
+    file_ << attributes << '>' << line_end_;
+    indent_ += step_;
   }
 
   std::ostream& file_;
+  const std::string_view step_;
+  const std::string_view line_end_;
   std::string indent_;
 };
 
@@ -136,8 +139,9 @@ Routes::Routes(Side side, unsigned count) {
 namespace {
 
 // An IETF document of the instance "blue", around what `static_routes` adds to its static routes.
-void write_ietf(std::ostream& file, const std::function<void(XmlSink&)>& static_routes) {
-  XmlSink sink(file);
+void write_ietf(std::ostream& file, const std::function<void(XmlSink&)>& static_routes,
+                Layout layout = Layout::indented) {
+  XmlSink sink(file, layout);
   const auto instance = [&] {
     sink.leaf("name", "blue");
     sink.leaf("type", "vrf-routing-instance");
@@ -153,12 +157,13 @@ void write_ietf(std::ostream& file, const std::function<void(XmlSink&)>& static_
 
 }  // namespace
 
-void write_routes(std::ostream& file, Side side, unsigned count) {
+void write_routes(std::ostream& file, Side side, unsigned count, Layout layout) {
   if (side == Side::native) {
-    XmlSink sink(file);
+    XmlSink sink(file, layout);
     return add_top(sink, side, count);
   }
-  write_ietf(file, [&](XmlSink& sink) { add_top(sink, side, count); });
+  write_ietf(
+      file, [&](XmlSink& sink) { add_top(sink, side, count); }, layout);
 }
 
 void write_wide_scope(std::ostream& file, unsigned count) {

@@ -24,8 +24,10 @@ class Routes {
   const host::Node* parent_of_routes_;
 };
 
-// As indented XML.
-void write_routes(std::ostream& file, schema::Side side, unsigned count);
+// Indented, or without white space between tags, as a client that writes for a machine does.
+enum class Layout { indented, compact };
+
+void write_routes(std::ostream& file, schema::Side side, unsigned count, Layout layout = Layout::indented);
 
 // As indented XML: an IETF edit of `count` VRF instances, whose types are named by a prefix, below a root that declares
 // as many namespaces as ymap-run takes, the default one first.
