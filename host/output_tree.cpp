@@ -3,11 +3,11 @@
 #include "host/host_mapping.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace ipstatic::host {
@@ -77,10 +77,18 @@ void keep_first(Conflict& first, std::pair<unsigned, unsigned> lines) {
   if (first.kind == Conflict::Kind::none || lines < first.lines) first = {Conflict::Kind::lost_delete, lines};
 }
 
-// Walks twins as their merge will match them, below the nearest remove above them, if any. A delete that they ask
-// covers all within it.
+// Whether the node, or a node within it, asks a delete or has lost one.
+bool holds_delete(const OutputNode& node) {
+  return node.asks_delete() || node.conflict.kind == Conflict::Kind::lost_delete ||
+         std::ranges::any_of(node.children(),
+                             [](const Chain& chain) { return std::ranges::any_of(chain, holds_delete); });
+}
+
+// Walks twins as their merge will match them, below the nearest remove above them, if any, as far as they hold a
+// delete. A delete that they ask covers all within it.
 void find_lost_delete(std::span<OutputNode* const> twins, const OutputNode* above, Conflict& first,
                       std::pmr::memory_resource& memory) {
+  if (std::ranges::none_of(twins, [](const OutputNode* twin) { return holds_delete(*twin); })) return;
   unsigned deleted = 0;
   const OutputNode* removed = nullptr;
   const auto take = [&](const OutputNode& node) {
@@ -90,16 +98,16 @@ void find_lost_delete(std::span<OutputNode* const> twins, const OutputNode* abov
       removed = &node;
     }
   };
+  const bool holds_one_list = schema::sole_list(*twins.front()->schema) != nullptr;
   for (const OutputNode* twin : twins) {
     // A lift of a whole list's delete may have left it there, from an entry that is gone from the tree.
     if (twin->conflict.kind == Conflict::Kind::lost_delete) keep_first(first, twin->conflict.lines);
     take(*twin);
     // The delete of every entry of the list that the twin holds alone will be lifted to the twin.
-    if (const schema::Node* const list = schema::sole_list(*twin->schema)) {
-      std::ranges::for_each(twin->chains[static_cast<std::size_t>(list - twin->schema->children.data())],
-                            [&](const OutputNode& entry) {
-                              if (deletes_whole_list(entry)) take(entry);
-                            });
+    if (holds_one_list) {
+      std::ranges::for_each(twin->chains[0], [&](const OutputNode& entry) {
+        if (deletes_whole_list(entry)) take(entry);
+      });
     }
   }
   if (deleted != 0) {
@@ -163,27 +171,35 @@ bool merge_twins(std::span<OutputNode* const> twins) {
   return lost.kind != Conflict::Kind::none;
 }
 
-// Returns whether a delete within twins is lost. Each node's twins are found first, so that a lost delete is judged
-// on all of them as they are written, whatever their order.
+// Returns whether a delete within twins is lost. Each node's twins are found first, and leave the chain until they are
+// merged, so that a lost delete is judged on all of them as they are written, whatever their order.
 bool merge_equals(Chain& chain) {
   std::pmr::monotonic_buffer_resource memory;
-  std::pmr::unordered_map<std::string, OutputNode*> seen(static_cast<std::size_t>(std::ranges::distance(chain)),
-                                                         &memory);
-  std::pmr::unordered_map<OutputNode*, std::pmr::vector<OutputNode*>> twins_of(&memory);  // The first one's.
-  std::pmr::unordered_set<const OutputNode*> merged_away(&memory);
-  for (OutputNode& node : chain) {
+  struct Seen {
+    OutputNode* first;
+    std::pmr::vector<OutputNode*>* twins = nullptr;  // Once it has any, with itself first.
+  };
+  std::pmr::unordered_map<std::string, Seen> seen(static_cast<std::size_t>(std::ranges::distance(chain)), &memory);
+  std::pmr::deque<std::pmr::vector<OutputNode*>> twins(&memory);
+  Chain later_twins(chain.get_allocator());
+  for (auto before = chain.before_begin(); std::next(before) != chain.end();) {
+    OutputNode& node = *std::next(before);
     std::optional<std::string> key = identity(node);
-    if (!key) continue;
-    const auto [first, is_new] = seen.emplace(std::move(*key), &node);
-    if (is_new) continue;
-    std::pmr::vector<OutputNode*>& twins = twins_of[first->second];
-    if (twins.empty()) twins.push_back(first->second);
-    twins.push_back(&node);
-    merged_away.insert(&node);
+    const auto [known, is_new] = key ? seen.try_emplace(std::move(*key), &node) : std::pair{seen.end(), true};
+    if (is_new) {
+      ++before;
+      continue;
+    }
+    Seen& first = known->second;
+    if (first.twins == nullptr) {
+      first.twins = &twins.emplace_back();
+      first.twins->push_back(first.first);
+    }
+    first.twins->push_back(&node);
+    later_twins.splice_after(later_twins.before_begin(), chain, before);
   }
   bool lost = false;
-  for (const auto& [first, twins] : twins_of) lost = merge_twins(twins) || lost;
-  if (!merged_away.empty()) chain.remove_if([&](const OutputNode& node) { return merged_away.contains(&node); });
+  for (const auto& each : twins) lost = merge_twins(each) || lost;
   return lost;
 }
 
