@@ -67,10 +67,10 @@ unsigned level_in_document(const schema::Node* node) {
 
 // Of two removes of one node, the nearer to what lies below: the one asked deeper in the input, as a remove of "ipv4"
 // is nearer than one of "static-routes", and of two asked at one depth, the first.
-bool is_nearer_remove(const OutputNode& remove, const OutputNode& other) {
+bool is_nearer_remove(const OutputNode& remove, const OutputNode& than) {
   const unsigned level = level_in_document(schema_of(*remove.stem));
-  const unsigned other_level = level_in_document(schema_of(*other.stem));
-  return level != other_level ? level > other_level : remove.line() < other.line();
+  const unsigned other_level = level_in_document(schema_of(*than.stem));
+  return level != other_level ? level > other_level : remove.line() < than.line();
 }
 
 void keep_first(Conflict& first, std::pair<unsigned, unsigned> lines) {
@@ -84,37 +84,42 @@ bool holds_delete(const OutputNode& node) {
                              [](const Chain& chain) { return std::ranges::any_of(chain, holds_delete); });
 }
 
-// Walks twins as their merge will match them, below the nearest remove above them, if any, as far as they hold a
-// delete. A delete that they ask covers all within it.
-void find_lost_delete(std::span<OutputNode* const> twins, const OutputNode* above, Conflict& first,
-                      std::pmr::memory_resource& memory) {
-  if (std::ranges::none_of(twins, [](const OutputNode* twin) { return holds_delete(*twin); })) return;
+// What twins ask of their node itself: the line of its first asked delete, and its nearest remove.
+struct AskedOfNode {
   unsigned deleted = 0;
   const OutputNode* removed = nullptr;
-  const auto take = [&](const OutputNode& node) {
+
+  void take(const OutputNode& node) {
     if (node.asks_delete()) {
       deleted = earlier_line(deleted, node.line());
     } else if (node.asks_remove() && (removed == nullptr || is_nearer_remove(node, *removed))) {
       removed = &node;
     }
-  };
+  }
+};
+
+// The delete of every entry of the list that a twin holds alone counts as the twin's, as it will be lifted to it. A
+// lift may also have left a lost delete on a twin, from an entry that is gone from the tree.
+AskedOfNode asked_of_node(std::span<OutputNode* const> twins, Conflict& first) {
+  AskedOfNode asked;
   const bool holds_one_list = schema::sole_list(*twins.front()->schema) != nullptr;
   for (const OutputNode* twin : twins) {
-    // A lift of a whole list's delete may have left it there, from an entry that is gone from the tree.
     if (twin->conflict.kind == Conflict::Kind::lost_delete) keep_first(first, twin->conflict.lines);
-    take(*twin);
-    // The delete of every entry of the list that the twin holds alone will be lifted to the twin.
-    if (holds_one_list) {
-      std::ranges::for_each(twin->chains[0], [&](const OutputNode& entry) {
-        if (deletes_whole_list(entry)) take(entry);
-      });
+    asked.take(*twin);
+    if (!holds_one_list) continue;
+    for (const OutputNode& entry : twin->chains[0]) {
+      if (deletes_whole_list(entry)) asked.take(entry);
     }
   }
-  if (deleted != 0) {
-    if (above != nullptr) keep_first(first, {deleted, above->line()});
-    return;
-  }
-  if (removed != nullptr) above = removed;
+  return asked;
+}
+
+void find_lost_delete(std::span<OutputNode* const> twins, const OutputNode* above, Conflict& first,
+                      std::pmr::memory_resource& memory);
+
+// The twins' children of each schema node, grouped as their merge will group them.
+void find_lost_delete_below(std::span<OutputNode* const> twins, const OutputNode* above, Conflict& first,
+                            std::pmr::memory_resource& memory) {
   for (std::size_t i = 0; i < twins.front()->children().size(); ++i) {
     std::pmr::unordered_map<std::string, std::pmr::vector<OutputNode*>> groups(&memory);
     for (OutputNode* twin : twins) {
@@ -130,6 +135,19 @@ void find_lost_delete(std::span<OutputNode* const> twins, const OutputNode* abov
     }
     for (const auto& [key, group] : groups) find_lost_delete(group, above, first, memory);
   }
+}
+
+// Walks twins as their merge will match them, below the nearest remove above them, if any, as far as they hold a
+// delete. A delete that they ask covers all within it.
+void find_lost_delete(std::span<OutputNode* const> twins, const OutputNode* above, Conflict& first,
+                      std::pmr::memory_resource& memory) {
+  if (std::ranges::none_of(twins, [](const OutputNode* twin) { return holds_delete(*twin); })) return;
+  const AskedOfNode asked = asked_of_node(twins, first);
+  if (asked.deleted != 0) {
+    if (above != nullptr) keep_first(first, {asked.deleted, above->line()});
+    return;
+  }
+  find_lost_delete_below(twins, asked.removed != nullptr ? asked.removed : above, first, memory);
 }
 
 // Moves all that `later` holds into `earlier`, with its operation, and notes where a delete meets a write.
@@ -185,7 +203,7 @@ bool merge_equals(Chain& chain) {
   for (auto before = chain.before_begin(); std::next(before) != chain.end();) {
     OutputNode& node = *std::next(before);
     std::optional<std::string> key = identity(node);
-    const auto [known, is_new] = key ? seen.try_emplace(std::move(*key), &node) : std::pair{seen.end(), true};
+    const auto [known, is_new] = key ? seen.try_emplace(std::move(*key), Seen{&node}) : std::pair{seen.end(), true};
     if (is_new) {
       ++before;
       continue;
