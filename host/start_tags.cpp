@@ -8,7 +8,8 @@ namespace ipstatic::host {
 std::optional<unsigned> StartTagCounter::count(std::string_view bytes) {
   chunk_ = bytes.data();
   equals_ = nullptr;
-  other_markup_ = nullptr;
+  bang_ = nullptr;
+  query_ = nullptr;
   const char* next = chunk_;
   const char* const end = next + bytes.size();
   while (next != end && !crowded_tag_line_ && state_ != State::done) next = step(next, end);
@@ -88,19 +89,20 @@ const char* StartTagCounter::find_last(char wanted, const char* next, const char
 // Text, end tags and tags without attributes hold nothing to count. Where no "!" or "?", which begin the other kinds
 // of markup, comes before the next "=", only the tag that the last "<" before it opens can hold that "=".
 const char* StartTagCounter::in_text(const char* next, const char* end) {
-  if (equals_ == nullptr || equals_ < next) {
-    equals_ = find('=', next, end);
-    other_markup_ = nullptr;
-  }
-  if (other_markup_ == nullptr || other_markup_ < next) {
-    other_markup_ = std::min(find('!', next, equals_), find('?', next, equals_));
-  }
-  if (other_markup_ != equals_) return to_next_tag(next, end);
+  find_ahead(equals_, '=', next, end);
+  find_ahead(bang_, '!', next, end);
+  find_ahead(query_, '?', next, end);
+  if (std::min(bang_, query_) < equals_) return to_next_tag(next, end);
   const char* const opening = find_last('<', next, equals_);
   const bool in_tag =
       opening != equals_ && (opening + 1 == equals_ || opening[1] != '/') && find('>', opening + 1, equals_) == equals_;
   if (in_tag) return to_next_tag(opening, end);
   return equals_ == end ? end : equals_ + 1;
+}
+
+// Each is searched for once, and again once it is passed.
+void StartTagCounter::find_ahead(const char*& found, char wanted, const char* next, const char* end) {
+  if (found == nullptr || found < next) found = find(wanted, next, end);
 }
 
 const char* StartTagCounter::to_next_tag(const char* next, const char* end) {

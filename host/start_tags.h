@@ -41,6 +41,7 @@ class StartTagCounter {
   static unsigned lines_in(const char* begin, const char* end);
   [[nodiscard]] unsigned line_of_tag() const;
   const char* in_text(const char* next, const char* end);
+  static void find_ahead(const char*& found, char wanted, const char* next, const char* end);
   const char* to_next_tag(const char* next, const char* end);
   const char* after_markup(const char* next);
   const char* in_start_tag(const char* next, const char* end);
@@ -50,13 +51,15 @@ class StartTagCounter {
   State state_ = State::text;
   char quote_ = 0;    // What ends the quoted value.
   unsigned run_ = 0;  // The closing characters seen in a row, "-" of "-->", "]" of "]]>", "?" of "?>"; 0 outside.
-  std::size_t attributes_ = 0;          // In the start tag that is being read.
-  unsigned line_ = 1;                   // At the beginning of the chunk.
-  const char* chunk_ = nullptr;         // The chunk being counted.
-  const char* tag_start_ = nullptr;     // The open tag's "<", if it is in this chunk.
-  const char* equals_ = nullptr;        // The chunk's next "=", or its end; null until it is looked for.
-  const char* other_markup_ = nullptr;  // The first "!" or "?" before equals_, or equals_; null until looked for.
-  unsigned tag_line_ = 0;               // The open tag's line, if it began in an earlier chunk.
+  std::size_t attributes_ = 0;       // In the start tag that is being read.
+  unsigned line_ = 1;                // At the beginning of the chunk.
+  const char* chunk_ = nullptr;      // The chunk being counted.
+  const char* tag_start_ = nullptr;  // The open tag's "<", if it is in this chunk.
+  // The chunk's next "=", "!" and "?", or its end; null until they are looked for.
+  const char* equals_ = nullptr;
+  const char* bang_ = nullptr;
+  const char* query_ = nullptr;
+  unsigned tag_line_ = 0;  // The open tag's line, if it began in an earlier chunk.
   std::optional<unsigned> crowded_tag_line_;
 };
 

@@ -1037,8 +1037,6 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
   });
 }
 
-// A family's module has its routes in "static-routes" alone; a node of it elsewhere would be lost. Its other trees
-// below other modules' nodes are passed over.
 // The line on which a text first stands in a document.
 std::string line_of_text(const std::string& document, const std::string& text) {
   return std::to_string(1 + std::ranges::count(document.substr(0, document.find(text)), '\n'));
@@ -1131,6 +1129,8 @@ TEST(Runner, ALostDeleteIsNamedWithTheNearestRemoveInEveryOrder) {
   }
 }
 
+// A family's module has its routes in "static-routes" alone; a node of it elsewhere would be lost. Its other trees
+// below other modules' nodes are passed over.
 TEST(Runner, ANodeOfAFamilysModuleOutsideItsFamilyIsRejected) {
   // A node written "*tag" is put in the namespace given.
   const auto in_module = [](const std::string& notation, const char* uri) {
@@ -1440,6 +1440,13 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
                route + "}"),
        "13", both + ", here and on line 11"},
       {in_two_protocols("ipv4{~" + route + "}", "ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}"), "18", both},
+      // Of two removes of one node, the one nearer, as nested, in any order.
+      {in_blue_protocols(static_protocol("st0", "~static-routes") + static_protocol("st1", "static-routes{~ipv4}") +
+                         static_protocol("st2", "static-routes{ipv4{" + written + "}}")),
+       "20", both + ", here and on line 14\n"},
+      {in_blue_protocols(static_protocol("st0", "static-routes{~ipv4}") + static_protocol("st1", "~static-routes") +
+                         static_protocol("st2", "static-routes{ipv4{" + written + "}}")),
+       "20", both + ", here and on line 10\n"},
       // Of the writes that meet one delete, the first is named.
       {in_blue_protocols(static_protocol("st0", "static-routes{ipv4{-" + route + "}}") +
                          static_protocol("st1", "static-routes{ipv4{" + written + "}}") +
