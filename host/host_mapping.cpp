@@ -41,8 +41,8 @@ void lift_whole_list_delete(OutputNode& container, Chain& entries) {
   const auto whole = std::ranges::find_if(entries, deletes_whole_list);
   if (whole == entries.end()) return;
   take_delete(container, *whole);
-  OutputNode* const removed = &container;
-  if (container.asks_remove()) note_lost_delete(container, lost_delete_among({&removed, 1}));
+  OutputNode* const lifted = &container;
+  note_lost_delete(container, lost_delete_among({&lifted, 1}));
   entries.remove_if([&](const OutputNode& entry) {
     const bool stays = writes(entry);
     if (stays) note_contradiction(container, entry);

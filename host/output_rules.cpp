@@ -130,13 +130,12 @@ class Checker {
     });
   }
 
-  // Whether a next hop's container within the node holds anything.
-  static bool has_next_hop(const OutputNode& node) {
-    return std::ranges::any_of(node.children(), [](const Chain& chain) {
-      return std::ranges::any_of(chain, [](const OutputNode& child) {
-        if (child.schema->one_next_hop) return std::ranges::any_of(child.children(), std::not_fn(std::ranges::empty));
-        return child.schema->kind == Kind::container && has_next_hop(child);
-      });
+  // Whether an IETF route's next hop holds anything.
+  static bool has_next_hop(const OutputNode& route) {
+    const auto& schemas = route.schema->children;
+    const auto next_hop = std::ranges::find_if(schemas, &schema::Node::one_next_hop);
+    return std::ranges::any_of(route.chains[next_hop - schemas.begin()], [](const OutputNode& node) {
+      return std::ranges::any_of(node.children(), std::not_fn(std::ranges::empty));
     });
   }
 
