@@ -1,6 +1,8 @@
 #include "host/host_mapping.h"
 
 #include <algorithm>
+#include <ranges>
+#include <vector>
 
 #include "ipstatic/entry_points.h"
 
@@ -37,27 +39,24 @@ const char* key_of_deleted_entry(const Node& source, const OutputNode& entry) {
                                                                                                 : nullptr;
 }
 
-void lift_whole_list_delete(OutputNode& container, Chain& entries) {
-  const auto whole = std::ranges::find_if(entries, deletes_whole_list);
-  if (whole == entries.end()) return;
-  take_delete(container, *whole);
-  OutputNode* const lifted = &container;
-  note_lost_delete(container, lost_delete_among({&lifted, 1}));
-  entries.remove_if([&](const OutputNode& entry) {
-    const bool stays = writes(entry);
-    if (stays) note_contradiction(container, entry);
-    // An entry that goes takes its conflict along, but for a delete that a remove in it would lose, which the asked
-    // delete of the whole list covers.
-    const bool covered = container.asks_delete() && entry.conflict.kind == Conflict::Kind::lost_delete;
-    if (container.conflict.kind == Conflict::Kind::none && !covered) container.conflict = entry.conflict;
-    return !stays;
-  });
+void lift_whole_list_deletes(OutputNode& container, bool covers) {
+  if (schema::sole_list(*container.schema) == nullptr) return;
+  Chain& entries = container.chains[0];
+  std::vector<const OutputNode*> wholes;
+  for (const OutputNode& entry : entries) {
+    if (deletes_whole_list(entry)) wholes.push_back(&entry);
+  }
+  // The chain runs from the newest to the oldest.
+  for (const OutputNode* whole : std::views::reverse(wholes)) take_delete(container, *whole);
+  if (!wholes.empty()) {
+    entries.remove_if([&](const OutputNode& entry) { return deletes_whole_list(entry) || (covers && !writes(entry)); });
+  }
 }
 
 void drop_removes_within_replace(Chain& chain) {
   if (second_of(chain) != nullptr) return;  // A leaf of a next hop given twice, which the output's rules reject.
   chain.remove_if([](const OutputNode& node) {
-    return node.operation == Operation::remove && node.conflict.kind == Conflict::Kind::none;
+    return node.operation == Operation::remove && !node.contradiction;
   });
 }
 

@@ -29,10 +29,9 @@ namespace ipstatic::host {
 [[nodiscard]] bool deletes_whole_list(const OutputNode& entry);
 
 // The delete of every entry of a list, which names none, is written on the container that holds only the list, since
-// an entry without its keys is no entry. It covers the other deletes of the entries, and the entries that hold only
-// their keys or deletes, but a remove covers no delete. An asked delete also covers the deletes that a remove in an
-// entry would lose.
-void lift_whole_list_delete(OutputNode& container, Chain& entries);
+// an entry without its keys is no entry. Unless the container is also written, it covers the entries that write
+// nothing.
+void lift_whole_list_deletes(OutputNode& container, bool covers);
 
 // A replace takes away all that it does not hold, so a remove within it is done already, and is dropped, unless the
 // node, or another of its kind, is also given. A delete is not done: it must fail where nothing is stored, and a

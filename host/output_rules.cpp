@@ -42,7 +42,7 @@ class Checker {
 
   void check(const OutputNode& node) {
     trail_.push_back(&node);
-    if (node.conflict.kind == Conflict::Kind::deleted_and_written) check_contradiction(node);
+    if (node.contradiction) check_contradiction(node);
     // A replace leaves only what it holds, and cannot fail as the delete of a next hop that is not stored must.
     if (node.deleted() && in_replace_) {
       reject(node.line(), node,
@@ -51,7 +51,7 @@ class Checker {
                  quoted(node.stem->tag) + R"( away whether it is stored or not, write "remove" on it instead)");
     }
     const bool was_in_replace = std::exchange(in_replace_, in_replace_ || node.operation == Operation::replace);
-    if (node.schema->one_next_hop) {
+    if (node.schema->one_next_hop && !is_native_next_hop_deleted()) {
       check_given_once(node);
       check_one_next_hop(node);
     }
@@ -71,11 +71,49 @@ class Checker {
   }
 
  private:
-  // A lost delete, the other kind of conflict, is judged before the walk.
+  // A read is warned of each. An edit is rejected at the one within the node whose lines come first: nested, the
+  // input would be rejected there.
   void check_contradiction(const OutputNode& node) {
-    const auto [first, second] = node.conflict.lines;
-    verdicts_.reject_in_edit(
-        second, place(node) + " would be both deleted and written, here and on line " + std::to_string(first));
+    if (!verdicts_.edit()) return verdicts_.warn(node.contradiction->second, contradiction(node));
+    const auto earlier = [](const OutputNode& each, const OutputNode& than) {
+      const auto [line, other] = *each.contradiction;
+      const auto [than_line, than_other] = *than.contradiction;
+      return std::pair{other, line} < std::pair{than_other, than_line};
+    };
+    const OutputNode* first = &node;
+    std::string reason = contradiction(node);
+    visit_below(node, [&](const OutputNode& each) {
+      if (each.contradiction && earlier(each, *first)) {
+        first = &each;
+        reason = contradiction(each);
+      }
+    });
+    verdicts_.reject(first->contradiction->second, reason);
+  }
+
+  [[nodiscard]] std::string contradiction(const OutputNode& node) const {
+    return place(node) + " would be both deleted and written, here and on line " +
+           std::to_string(node.contradiction->first);
+  }
+
+  // Calls `each` on every node below this one that is not a leaf, with the trail that leads to it.
+  template <typename Each>
+  void visit_below(const OutputNode& node, Each&& each) {
+    for (const Chain& chain : node.children()) {
+      for (const OutputNode& child : chain) {
+        if (child.schema->kind == Kind::leaf) continue;
+        trail_.push_back(&child);
+        each(child);
+        visit_below(child, each);
+        trail_.pop_back();
+      }
+    }
+  }
+
+  // A delete names its node by its keys alone, so the next hops that a deleted native route holds only stand in the
+  // delete, however many. An IETF route, deleted or not, can hold but one.
+  [[nodiscard]] bool is_native_next_hop_deleted() const {
+    return verdicts_.input().side() == schema::Side::ietf && std::ranges::any_of(trail_, &OutputNode::deleted);
   }
 
   // An entry without its keys is no entry, though a read may select by some. A delete of a whole list was made one of
@@ -203,26 +241,16 @@ class Checker {
   bool in_replace_ = false;
 };
 
-// In the output's order.
-void collect_lost_deletes(const OutputNode& node, std::vector<Conflict>& lost) {
-  if (node.conflict.kind == Conflict::Kind::lost_delete) lost.push_back(node.conflict);
-  for (const Chain& chain : node.children()) {
-    for (const OutputNode& child : chain) collect_lost_deletes(child, lost);
-  }
-}
-
 // A lost delete must fail where nothing is stored, and the remove that takes its place need not. Nested, it is the
 // input's fault, found before any of the output's, and the first in the document is named: so it is here too, whatever
 // the scope or the node that it was noted in. A read is warned of each.
 void check_lost_deletes(const OutputTree& tree, Verdicts& verdicts) {
-  if (!tree.has_lost_deletes()) return;
-  std::vector<Conflict> lost;
-  collect_lost_deletes(tree.root(), lost);
-  const auto report = [&](const Conflict& each) {
-    verdicts.reject_in_edit(each.lines.first, lost_below(Operation::deleted, Operation::remove, each.lines.second));
-  };
-  if (verdicts.edit() && !lost.empty()) return report(*std::ranges::min_element(lost, {}, &Conflict::lines));
-  std::ranges::for_each(lost, report);
+  std::vector<LostDelete> lost(tree.lost_deletes().begin(), tree.lost_deletes().end());
+  std::ranges::sort(lost);
+  if (verdicts.edit() && !lost.empty()) lost.resize(1);
+  for (const LostDelete& each : lost) {
+    verdicts.reject_in_edit(each.deleted, lost_below(Operation::deleted, Operation::remove, each.removed));
+  }
 }
 
 // Exit 0 promises that the output asks for what the input asked. So each delete, remove or replace, whatever its

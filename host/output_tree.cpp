@@ -73,15 +73,11 @@ bool is_nearer_remove(const OutputNode& remove, const OutputNode& than) {
   return level != other_level ? level > other_level : remove.line() < than.line();
 }
 
-void keep_first(Conflict& first, std::pair<unsigned, unsigned> lines) {
-  if (first.kind == Conflict::Kind::none || lines < first.lines) first = {Conflict::Kind::lost_delete, lines};
-}
-
-// Whether the node, or a node within it, asks a delete or has lost one.
+// Whether the node, or a node within it, asks a delete.
 bool holds_delete(const OutputNode& node) {
-  return node.asks_delete() || node.conflict.kind == Conflict::Kind::lost_delete ||
-         std::ranges::any_of(node.children(),
-                             [](const Chain& chain) { return std::ranges::any_of(chain, holds_delete); });
+  return node.asks_delete() || std::ranges::any_of(node.children(), [](const Chain& chain) {
+           return std::ranges::any_of(chain, holds_delete);
+         });
 }
 
 // What twins ask of their node itself: the line of its first asked delete, and its nearest remove.
@@ -98,28 +94,31 @@ struct AskedOfNode {
   }
 };
 
-// The delete of every entry of the list that a twin holds alone counts as the twin's, as it will be lifted to it. A
-// lift may also have left a lost delete on a twin, from an entry that is gone from the tree.
-AskedOfNode asked_of_node(std::span<OutputNode* const> twins, Conflict& first) {
+// The entries of the list that a container holds alone, which delete or remove every entry: their operation is the
+// container's, as it is written there.
+template <typename Visit>
+void for_each_whole_list_entry(const OutputNode& container, Visit&& visit) {
+  if (schema::sole_list(*container.schema) == nullptr) return;
+  for (const OutputNode& entry : container.chains[0]) {
+    if (deletes_whole_list(entry)) visit(entry);
+  }
+}
+
+AskedOfNode asked_of_node(std::span<OutputNode* const> twins) {
   AskedOfNode asked;
-  const bool holds_one_list = schema::sole_list(*twins.front()->schema) != nullptr;
   for (const OutputNode* twin : twins) {
-    if (twin->conflict.kind == Conflict::Kind::lost_delete) keep_first(first, twin->conflict.lines);
     asked.take(*twin);
-    if (!holds_one_list) continue;
-    for (const OutputNode& entry : twin->chains[0]) {
-      if (deletes_whole_list(entry)) asked.take(entry);
-    }
+    for_each_whole_list_entry(*twin, [&](const OutputNode& entry) { asked.take(entry); });
   }
   return asked;
 }
 
-void find_lost_delete(std::span<OutputNode* const> twins, const OutputNode* above, Conflict& first,
-                      std::pmr::memory_resource& memory);
+void find_lost_deletes(std::span<OutputNode* const> twins, const OutputNode* above, std::vector<LostDelete>& lost,
+                       std::pmr::memory_resource& memory);
 
 // The twins' children of each schema node, grouped as their merge will group them.
-void find_lost_delete_below(std::span<OutputNode* const> twins, const OutputNode* above, Conflict& first,
-                            std::pmr::memory_resource& memory) {
+void find_lost_deletes_below(std::span<OutputNode* const> twins, const OutputNode* above,
+                             std::vector<LostDelete>& lost, std::pmr::memory_resource& memory) {
   for (std::size_t i = 0; i < twins.front()->children().size(); ++i) {
     std::pmr::unordered_map<std::string, std::pmr::vector<OutputNode*>> groups(&memory);
     for (OutputNode* twin : twins) {
@@ -129,30 +128,29 @@ void find_lost_delete_below(std::span<OutputNode* const> twins, const OutputNode
         if (key) {
           groups[std::move(*key)].push_back(alone);
         } else {
-          find_lost_delete({&alone, 1}, above, first, memory);
+          find_lost_deletes({&alone, 1}, above, lost, memory);
         }
       }
     }
-    for (const auto& [key, group] : groups) find_lost_delete(group, above, first, memory);
+    for (const auto& [key, group] : groups) find_lost_deletes(group, above, lost, memory);
   }
 }
 
 // Walks twins as their merge will match them, below the nearest remove above them, if any, as far as they hold a
-// delete. A delete that they ask covers all within it.
-void find_lost_delete(std::span<OutputNode* const> twins, const OutputNode* above, Conflict& first,
-                      std::pmr::memory_resource& memory) {
+// delete. A delete that they ask covers all within it, and is lost if a remove lies above it.
+void find_lost_deletes(std::span<OutputNode* const> twins, const OutputNode* above, std::vector<LostDelete>& lost,
+                       std::pmr::memory_resource& memory) {
   if (std::ranges::none_of(twins, [](const OutputNode* twin) { return holds_delete(*twin); })) return;
-  const AskedOfNode asked = asked_of_node(twins, first);
+  const AskedOfNode asked = asked_of_node(twins);
   if (asked.deleted != 0) {
-    if (above != nullptr) keep_first(first, {asked.deleted, above->line()});
+    if (above != nullptr) lost.push_back({asked.deleted, above->line()});
     return;
   }
-  find_lost_delete_below(twins, asked.removed != nullptr ? asked.removed : above, first, memory);
+  find_lost_deletes_below(twins, asked.removed != nullptr ? asked.removed : above, lost, memory);
 }
 
-// Moves all that `later` holds into `earlier`, with its operation, and notes where a delete meets a write.
+// Moves all that `later` holds into `earlier`, with its operation.
 void merge_into(OutputNode& earlier, OutputNode& later) {
-  note_contradiction(earlier, later);
   if (later.operation == Operation::replace && !earlier.deleted()) earlier.operation = Operation::replace;
   take_delete(earlier, later);
   for (std::size_t i = 0; i < later.children().size(); ++i) {
@@ -160,76 +158,120 @@ void merge_into(OutputNode& earlier, OutputNode& later) {
   }
 }
 
-// Merges `later` into its twin `earlier`, where `writes_so_far` says whether the twins merged into `earlier` write
-// anything. Where one is deleted, and neither writes anything, the deleted one covers the other, which only names the
-// node or asks for deletes and removes below it: the node is then the deleted one alone.
-void absorb(OutputNode& earlier, OutputNode& later, bool& writes_so_far) {
-  const bool later_writes = writes(later);
-  const bool covers = earlier.deleted() != later.deleted() && !writes_so_far && !later_writes;
-  if (covers && !earlier.deleted()) std::swap(earlier, later);
-  if (!covers) merge_into(earlier, later);
-  writes_so_far = writes_so_far || later_writes;
+// Of the deletes and removes that twins ask of one node, the one that the node is named by: the first asked delete,
+// which must fail where nothing is stored, or else the nearest remove.
+bool names_node_before(const OutputNode& operation, const OutputNode& than) {
+  if (operation.asks_delete() != than.asks_delete()) return operation.asks_delete();
+  return operation.asks_delete() ? operation.line() < than.line() : is_nearer_remove(operation, than);
 }
 
-// Merges the later twins into the first. What they write is found when a rule first needs it, where one is deleted
-// and another not, so that no twin is walked more than once. Returns whether a delete within them is lost.
-bool merge_twins(std::span<OutputNode* const> twins) {
-  OutputNode& kept = *twins.front();
-  const Conflict lost = lost_delete_among(twins);
-  std::optional<bool> writes_so_far;
-  for (OutputNode* const twin : twins.subspan(1)) {
-    if (!writes_so_far && kept.deleted() != twin->deleted()) writes_so_far = writes(kept);
-    if (writes_so_far) {
-      absorb(kept, *twin, *writes_so_far);
-    } else {
-      merge_into(kept, *twin);
+// The line of the first write in a node that writes. A node made while a delete was walked, but that holds another
+// element's write, is named by that write.
+unsigned write_line(const OutputNode& node) {
+  if (node.stem == nullptr || !is_deleted(*node.stem)) return node.line();
+  unsigned first = 0;
+  for (const Chain& chain : node.children()) {
+    for (const OutputNode& child : chain) {
+      if (writes(child)) first = earlier_line(first, write_line(child));
     }
   }
-  note_lost_delete(kept, lost);
-  return lost.kind != Conflict::Kind::none;
+  return first;
 }
 
-// Returns whether a delete within twins is lost. Each node's twins are found first, and leave the chain until they are
-// merged, so that a lost delete is judged on all of them as they are written, whatever their order.
-bool merge_equals(Chain& chain) {
-  std::pmr::monotonic_buffer_resource memory;
-  struct Seen {
-    OutputNode* first;
-    std::pmr::vector<OutputNode*>* twins = nullptr;  // Once it has any, with itself first.
+// What twins ask of their node: each delete and remove, and the first twin that writes in it.
+struct TwinsAsk {
+  std::vector<const OutputNode*> deletes;  // Deletes and removes alike, the first being the one that names the node.
+  unsigned first_write = 0;  // Its line.
+};
+
+TwinsAsk ask_of(std::span<OutputNode* const> twins) {
+  TwinsAsk ask;
+  const auto take = [&](const OutputNode& node) {
+    ask.deletes.push_back(&node);
+    if (names_node_before(node, *ask.deletes.front())) std::swap(ask.deletes.front(), ask.deletes.back());
   };
-  std::pmr::unordered_map<std::string, Seen> seen(static_cast<std::size_t>(std::ranges::distance(chain)), &memory);
-  std::pmr::deque<std::pmr::vector<OutputNode*>> twins(&memory);
+  for (const OutputNode* twin : twins) {
+    if (twin->deleted()) take(*twin);
+    for_each_whole_list_entry(*twin, take);
+  }
+  if (ask.deletes.empty()) return ask;
+  for (const OutputNode* twin : twins) {
+    if (!writes(*twin)) continue;
+    const unsigned line = write_line(*twin);
+    ask.first_write = ask.first_write == 0 ? line : std::min(ask.first_write, line);
+  }
+  return ask;
+}
+
+// Where a delete or a remove of the node meets no write, it covers all that its twins ask: the twin that names it is
+// the node, with the operations of all. A remove alone loses the deletes below it.
+void cover_twins(std::span<OutputNode* const> twins, const TwinsAsk& ask, std::vector<LostDelete>& lost) {
+  if (std::ranges::none_of(ask.deletes, &OutputNode::asks_delete)) {
+    std::pmr::monotonic_buffer_resource memory;
+    find_lost_deletes(twins, nullptr, lost, memory);
+  }
+  OutputNode operations = *ask.deletes.front();
+  for (const OutputNode* other : std::span(ask.deletes).subspan(1)) take_delete(operations, *other);
+  OutputNode& kept = *twins.front();
+  const auto named = std::ranges::find(twins, ask.deletes.front());
+  if (named != twins.end()) {
+    std::swap(kept, **named);
+  } else {
+    for (Chain& chain : kept.children()) chain.clear();  // The twins hold nothing but the deletes of every entry.
+  }
+  kept.operation = operations.operation;
+  kept.delete_asked = operations.delete_asked;
+  kept.stem = operations.stem;
+  lift_whole_list_deletes(kept, true);
+}
+
+// Merges twins, the nodes of one identity, into the first, judged as if they were nested. A delete or remove of the
+// node that meets a write in it is a contradiction; otherwise it covers all that the twins ask.
+void merge_twins(std::span<OutputNode* const> twins, bool covered, std::vector<LostDelete>& lost) {
+  OutputNode& kept = *twins.front();
+  const TwinsAsk ask = covered ? TwinsAsk{} : ask_of(twins);
+  if (!ask.deletes.empty() && ask.first_write == 0) return cover_twins(twins, ask, lost);
+  std::optional<std::pair<unsigned, unsigned>> contradiction;
+  if (ask.first_write != 0) contradiction = std::minmax(ask.deletes.front()->line(), ask.first_write);
+  for (OutputNode* const twin : twins.subspan(1)) merge_into(kept, *twin);
+  lift_whole_list_deletes(kept, !contradiction);
+  if (contradiction) kept.contradiction = contradiction;
+}
+
+// Groups a chain's nodes by identity and merges each group, so that each node is judged on all of its twins as they
+// are written, whatever their order. The later twins leave the chain until they are merged.
+void merge_equals(Chain& chain, bool covered, std::vector<LostDelete>& lost) {
+  std::pmr::monotonic_buffer_resource memory;
+  std::pmr::deque<std::pmr::vector<OutputNode*>> groups(&memory);
+  std::pmr::unordered_map<std::string, std::size_t> group_of(&memory);
   Chain later_twins(chain.get_allocator());
   for (auto before = chain.before_begin(); std::next(before) != chain.end();) {
     OutputNode& node = *std::next(before);
     std::optional<std::string> key = identity(node);
-    const auto [known, is_new] = key ? seen.try_emplace(std::move(*key), Seen{&node}) : std::pair{seen.end(), true};
+    const auto [known, is_new] =
+        key ? group_of.try_emplace(std::move(*key), groups.size()) : std::pair{group_of.end(), true};
     if (is_new) {
+      groups.emplace_back(1, &node);
       ++before;
-      continue;
+    } else {
+      groups[known->second].push_back(&node);
+      later_twins.splice_after(later_twins.before_begin(), chain, before);
     }
-    Seen& first = known->second;
-    if (first.twins == nullptr) {
-      first.twins = &twins.emplace_back();
-      first.twins->push_back(first.first);
-    }
-    first.twins->push_back(&node);
-    later_twins.splice_after(later_twins.before_begin(), chain, before);
   }
-  bool lost = false;
-  for (const auto& each : twins) lost = merge_twins(each) || lost;
-  return lost;
+  for (const auto& twins : groups) merge_twins(twins, covered, lost);
 }
 
 // What the nodes above a node do to all that lies below them.
 struct Above {
   bool deletes = false;
+  bool covers = false;  // A delete or a remove that meets no write covers all below it, twins and all.
   bool replaces = false;
 };
 
-// Notes in `lost` whether a delete within the node is lost.
-void settle_node(OutputNode& node, Above above, bool is_root, bool& lost) {
+// Notes in `lost` each delete within the node that a remove would lose.
+void settle_node(OutputNode& node, Above above, std::vector<LostDelete>& lost) {
   above.deletes = above.deletes || node.deleted();
+  above.covers = above.covers || (node.deleted() && !node.contradiction);
   above.replaces = above.replaces || node.operation == Operation::replace;
   for (Chain& chain : node.children()) {
     if (chain.empty()) continue;
@@ -238,26 +280,16 @@ void settle_node(OutputNode& node, Above above, bool is_root, bool& lost) {
       chain.remove_if(std::not_fn(holds_value));
     }
     chain.reverse();
-    if (second_of(chain) != nullptr) lost = merge_equals(chain) || lost;
+    merge_equals(chain, above.covers, lost);
     if (above.replaces) drop_removes_within_replace(chain);
-    if (!is_root && schema::sole_list(*node.schema) == &schema) {
-      lift_whole_list_delete(node, chain);
-      lost = lost || node.conflict.kind == Conflict::Kind::lost_delete;
-    }
     if (schema.kind == Kind::leaf) continue;
-    for (OutputNode& child : chain) settle_node(child, above, false, lost);
+    for (OutputNode& child : chain) settle_node(child, above, lost);
   }
 }
 
 }  // namespace
 
 bool has_any_key(const OutputNode& entry) { return std::ranges::any_of(entry.keys(), first_value); }
-
-void note_contradiction(OutputNode& node, const OutputNode& other) {
-  if (node.deleted() != other.deleted() && node.conflict.kind == Conflict::Kind::none) {
-    node.conflict = {Conflict::Kind::deleted_and_written, std::minmax(node.line(), other.line())};
-  }
-}
 
 void take_delete(OutputNode& node, const OutputNode& other) {
   if (!other.deleted()) return;
@@ -280,16 +312,6 @@ void take_delete(OutputNode& node, const OutputNode& other) {
   node.delete_asked = node.delete_asked || other.delete_asked;
 }
 
-Conflict lost_delete_among(std::span<OutputNode* const> twins) {
-  const bool removed = std::ranges::any_of(twins, &OutputNode::asks_remove);
-  Conflict first{};
-  if (removed && std::ranges::none_of(twins, &OutputNode::asks_delete)) {
-    std::pmr::monotonic_buffer_resource memory;
-    find_lost_delete(twins, nullptr, first, memory);
-  }
-  return first;
-}
-
 bool writes(const OutputNode& node) {
   if (node.deleted()) return false;
   if (node.schema->kind == Kind::leaf || node.schema->ietf_next_hop) return true;
@@ -297,12 +319,6 @@ bool writes(const OutputNode& node) {
     return std::ranges::any_of(
         chain, [](const OutputNode& child) { return child.schema != &schema::instance_type_leaf() && writes(child); });
   });
-}
-
-void note_lost_delete(OutputNode& node, const Conflict& lost) {
-  if (lost.kind == Conflict::Kind::lost_delete && node.conflict.kind != Conflict::Kind::lost_delete) {
-    node.conflict = lost;
-  }
 }
 
 const char* first_value(const Chain& chain) {
@@ -354,7 +370,7 @@ void OutputTree::mark_deleted(OutputNode& node, const Node& source) {
   if (const char* const key = key_of_deleted_entry(source, node)) leaf_for(node, 0, key);
 }
 
-void OutputTree::settle() { settle_node(root_, {}, true, has_lost_deletes_); }
+void OutputTree::settle() { settle_node(root_, {}, lost_deletes_); }
 
 OutputTree::ResolvedPath* OutputTree::resolve(std::string_view path) {
   if (const auto known = paths_.find(path); known != paths_.end()) return &known->second;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <forward_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -17,15 +18,11 @@ namespace ipstatic::host {
 
 struct OutputNode;
 
-// Two operations that met in a node, of which no output could keep both.
-struct Conflict {
-  enum class Kind : std::uint8_t {
-    none,
-    deleted_and_written,  // The lines of two nodes merged into the node, one deleted and one not.
-    lost_delete,          // The lines of a delete within the node, and of the remove that would take its place.
-  };
-  Kind kind = Kind::none;
-  std::pair<unsigned, unsigned> lines{};
+// The lines of a delete, and of the remove that would take its place: nested, the remove would be the delete's.
+struct LostDelete {
+  unsigned deleted;
+  unsigned removed;
+  auto operator<=>(const LostDelete&) const = default;
 };
 
 // The instances of one schema node below one parent.
@@ -41,7 +38,9 @@ struct OutputNode {
   bool delete_asked = false;  // Asked as a delete, which fails where nothing is stored, even if written as a remove.
   bool named = false;         // A write named the node itself, not only something in it.
 
-  Conflict conflict{};  // The first, but a lost delete is noted over the other kind.
+  // Where the node is both deleted and written, of which no output could keep both: the lines of the delete or remove
+  // that names it, and of the first write in it, in order.
+  std::optional<std::pair<unsigned, unsigned>> contradiction{};
 
   [[nodiscard]] bool deleted() const { return operation == Operation::deleted || operation == Operation::remove; }
   [[nodiscard]] bool asks_delete() const { return deleted() && delete_asked; }
@@ -53,9 +52,6 @@ struct OutputNode {
 
 bool has_any_key(const OutputNode& entry);
 
-// Notes the lines of the two, if one is deleted and the other not, unless the node has a conflict already.
-void note_contradiction(OutputNode& node, const OutputNode& other);
-
 // Where the other is deleted, the node takes its delete, and the line of the delete. A node that is also written is
 // rejected, but keeps the delete, so that the rules above it meet the same node whatever the order of its twins. Of
 // two deleted, an asked delete, which must fail where nothing is stored, wins over a remove, which need not, and of two
@@ -63,18 +59,10 @@ void note_contradiction(OutputNode& node, const OutputNode& other);
 // families is written as a remove of each, and covers the delete of one.
 void take_delete(OutputNode& node, const OutputNode& other);
 
-// The delete within twins, the nodes of one identity, that the remove of one of them would take the place of: none
-// where none is removed, or one is deleted, which covers all. Of the outermost deletes, which cover those within
-// them, the first in the document is named, with the nearest remove above it, as nested they would be named.
-Conflict lost_delete_among(std::span<OutputNode* const> twins);
-
 // Whether the node asks for anything to be stored beyond its name: a leaf's value or a next hop, outside a delete. Its
 // keys, an instance's type, which comes with the instance wherever it is written, and a container or an entry that
 // holds no more only name it, as do the deletes and removes below it.
 bool writes(const OutputNode& node);
-
-// Notes a lost delete, unless there is none or the node has one already. It is the conflict that the node reports.
-void note_lost_delete(OutputNode& node, const Conflict& lost);
 
 // The first value in a chain, and its second node; or null.
 const char* first_value(const Chain& chain);
@@ -99,7 +87,8 @@ class OutputTree {
   // Until it is settled, its chains run from the newest to the oldest.
   [[nodiscard]] const OutputNode& root() const { return root_; }
   [[nodiscard]] bool has_operations() const { return has_operations_; }
-  [[nodiscard]] bool has_lost_deletes() const { return has_lost_deletes_; }
+  // Each delete that a remove beside it or above it would lose, with that remove.
+  [[nodiscard]] std::span<const LostDelete> lost_deletes() const { return lost_deletes_; }
 
   // Each leaf that a write named without a value, and the input node that the write stems from.
   [[nodiscard]] std::span<const std::pair<const schema::Node*, const Node*>> valueless_leaves() const {
@@ -124,7 +113,7 @@ class OutputTree {
   Arena memory_;
   PathMap<ResolvedPath> paths_;
   bool has_operations_ = false;
-  bool has_lost_deletes_ = false;
+  std::vector<LostDelete> lost_deletes_;
   std::vector<std::pair<const schema::Node*, const Node*>> valueless_leaves_;
   const Node* stem_ = nullptr;  // What the write that is being added stems from.
   OutputNode root_;

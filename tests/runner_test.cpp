@@ -948,7 +948,7 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {"router-static{vrfs{" +
            vrf_of("blue", "vrf-prefix{prefix=11.0.0.0 prefix-length=8 " + table(by_address("192.0.2.1")) + "}") +
            " ~vrf{vrf-name=blue} " + vrf_of("blue", prefix_deleted) + "}}",
-       "24", "a delete below the remove on line 16 would be lost"},
+       "16", "both deleted and written, here and on line 3\n"},
       {native_routes("vrf-prefix{-prefix=10.0.0.0 prefix-length=8}"), "10",
        R"(the key "prefix" is deleted, but a key is deleted with its entry: delete "vrf-prefix" alone)"},
       {native_routes("-vrf-prefix{prefix=10.0.0.0 -prefix-length=8}"), "11", R"(the key "prefix-length" is deleted)"},
@@ -1077,6 +1077,7 @@ TEST(Runner, ALostDeleteIsNamedWithTheNearestRemoveInEveryOrder) {
     std::vector<std::string> twins;
     std::string deleted;  // The text that begins the line of the delete named, and of the remove.
     std::string removed;
+    bool written = false;  // A write, not a delete, meets the remove.
   };
   for (Family family : std::vector<Family>{
            {in_protocols("stNUMBER"),
@@ -1107,24 +1108,41 @@ TEST(Runner, ALostDeleteIsNamedWithTheNearestRemoveInEveryOrder) {
             {deleted_route, "static-routes{~ipv4}", "static-routes{~ipv4}"},
             route_deleted,
             "ipv4 nc:operation='remove'"},
-           // The route's delete covers its next hop's, wherever each stands, and where the route is also written.
+           // The route's delete covers its next hop's, wherever each stands.
            {in_protocols("stNUMBER"),
             {deleted_next_hop, deleted_route, "static-routes{~ipv4}"},
             route_deleted,
             "ipv4 nc:operation='remove'"},
+           // A write within the remove is the reason, whatever else the twins ask.
            {in_protocols("stNUMBER"),
             {deleted_next_hop, deleted_route, "static-routes{~ipv4}",
              "static-routes{ipv4{" + ietf_route("10.0.0.0", "192.0.2.1") + "}}"},
             route_deleted,
-            "ipv4 nc:operation='remove'"},
+            "ipv4 nc:operation='remove'",
+            true},
        }) {
     std::ranges::sort(family.twins);
     do {
       const std::string document = to_xml(family.build(family.twins));
       SCOPED_TRACE(family.build(family.twins));
+      const std::string removed = line_of_text(document, family.removed);
+      if (!family.written) {
+        expect_failure(run("-", document), 2,
+                       {":" + line_of_text(document, family.deleted) + ": a delete below the remove on line " + removed + " would be lost\n"});
+        continue;
+      }
+      // The write is named by its route's line, the last before the only next hop that is not deleted. It meets both
+      // the route's delete and the family's remove, and the pair whose lines come first is named.
+      const std::size_t written_route = document.rfind("<v4ur:route>", document.find("<v4ur:next-hop>"));
+      const int write = std::stoi(line_of_text(document, document.substr(written_route)));
+      const auto later_first = [&](const std::string& text) {
+        const int other = std::stoi(line_of_text(document, text));
+        return std::pair{std::max(write, other), std::min(write, other)};
+      };
+      const auto [second, first] = std::min(later_first(family.deleted), later_first(family.removed));
       expect_failure(run("-", document), 2,
-                     {":" + line_of_text(document, family.deleted) + ": a delete below the remove on line " +
-                      line_of_text(document, family.removed) + " would be lost\n"});
+                     {":" + std::to_string(second) + ": the output's ",
+                      "both deleted and written, here and on line " + std::to_string(first) + "\n"});
     } while (std::ranges::next_permutation(family.twins).found);
   }
 }
