@@ -241,6 +241,12 @@ class Checker {
   bool in_replace_ = false;
 };
 
+struct ValueHash {
+  std::size_t operator()(const std::pair<const schema::Node*, std::string_view>& leaf) const noexcept {
+    return std::hash<const schema::Node*>()(leaf.first) ^ std::hash<std::string_view>()(leaf.second);
+  }
+};
+
 // A lost delete must fail where nothing is stored, and the remove that takes its place need not. Nested, it is the
 // input's fault, found before any of the output's, and the first in the document is named: so it is here too, whatever
 // the scope or the node that it was noted in. A read is warned of each.
@@ -294,6 +300,28 @@ void check_read_selects(const OutputTree& tree, const Verdicts& verdicts) {
   }
 }
 
+// The values that the output writes: those outside any delete or remove.
+void collect_written(const OutputNode& node, std::unordered_set<std::pair<const schema::Node*, std::string_view>,
+                                                                 ValueHash>& written) {
+  if (node.deleted()) return;
+  if (node.value != nullptr) written.emplace(node.schema, node.value);
+  for (const Chain& chain : node.children()) {
+    for (const OutputNode& child : chain) collect_written(child, written);
+  }
+}
+
+// A last net below the rules: each value that an edit writes must reach the output, or the edit would lose it.
+void check_writes_kept(const OutputTree& tree, const Verdicts& verdicts) {
+  if (tree.written_values().empty()) return;
+  std::unordered_set<std::pair<const schema::Node*, std::string_view>, ValueHash> written;
+  collect_written(tree.root(), written);
+  for (const auto& [leaf, value, source] : tree.written_values()) {
+    if (written.contains({leaf, value})) continue;
+    verdicts.reject(line_of(*source), quoted(source->tag) + " " + quoted(value) +
+                                          " is written, but would not reach the output: the edit would lose it");
+  }
+}
+
 }  // namespace
 
 void check_output(const OutputTree& output, Verdicts& verdicts) {
@@ -302,6 +330,7 @@ void check_output(const OutputTree& output, Verdicts& verdicts) {
   check_read_selects(output, verdicts);
   Checker(verdicts).check(output.root());
   check_interfaces_kept(output, verdicts);
+  check_writes_kept(output, verdicts);
 }
 
 }  // namespace ipstatic::host

@@ -26,6 +26,13 @@ const Node* owner_of_new_node(bool named, std::span<const Level> hierarchy) {
   return named || outermost_entry == hierarchy.end() ? hierarchy.back().node : outermost_entry->node;
 }
 
+// A value that asks for something to be stored, as `writes` counts it: a leaf's beside the keys, or the key of a next
+// hop.
+bool is_written_value(const schema::Node& parent, std::size_t index) {
+  const bool is_key = index < parent.key_count;
+  return is_key ? parent.ietf_next_hop : &parent.children[index] != &schema::instance_type_leaf();
+}
+
 bool holds_value(const OutputNode& node) {
   return node.value != nullptr || std::ranges::any_of(node.children(), [](const Chain& chain) {
            return std::ranges::any_of(chain, holds_value);
@@ -352,7 +359,12 @@ bool OutputTree::add(const Write& write, std::span<const Level> hierarchy, bool 
       node = &instance_for(*node, steps, hierarchy);
       if (merged && node->operation == Operation::merge) node->operation = merged_operation(*node->schema);
       has_operations_ = has_operations_ || node->operation != Operation::merge;
-    } else if (OutputNode& leaf = leaf_for(*node, index, path->value); index >= node->schema->key_count) {
+      continue;
+    }
+    if (merged && path->value != nullptr && is_written_value(*node->schema, index)) {
+      written_values_.push_back({path->target, path->value, write.source});
+    }
+    if (OutputNode& leaf = leaf_for(*node, index, path->value); index >= node->schema->key_count) {
       node = &leaf;  // For a key, it is the entry that carries the operation.
     }
   }

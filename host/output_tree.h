@@ -90,6 +90,14 @@ class OutputTree {
   // Each delete that a remove beside it or above it would lose, with that remove.
   [[nodiscard]] std::span<const LostDelete> lost_deletes() const { return lost_deletes_; }
 
+  // A value that an edit writes, outside any delete or remove.
+  struct WrittenValue {
+    const schema::Node* leaf;
+    const char* value;
+    const Node* source;
+  };
+  [[nodiscard]] std::span<const WrittenValue> written_values() const { return written_values_; }
+
   // Each leaf that a write named without a value, and the input node that the write stems from.
   [[nodiscard]] std::span<const std::pair<const schema::Node*, const Node*>> valueless_leaves() const {
     return valueless_leaves_;
@@ -115,6 +123,7 @@ class OutputTree {
   bool has_operations_ = false;
   std::vector<LostDelete> lost_deletes_;
   std::vector<std::pair<const schema::Node*, const Node*>> valueless_leaves_;
+  std::vector<WrittenValue> written_values_;
   const Node* stem_ = nullptr;  // What the write that is being added stems from.
   OutputNode root_;
 };
