@@ -139,17 +139,28 @@ class Checker {
   }
 
   // IETF requires a next hop of every route, as its choice of one is mandatory, so a server takes a route that is
-  // merged without one only where the route is stored already. A native route may have none, so an IETF route that
-  // is merged by its key alone makes one where an IETF server would not. Below a delete, a route is only part of it.
+  // merged without one only where the route is stored already, and refuses to delete the next hop of a route that
+  // stays. A native route may have none, so an IETF route that is merged by its key alone makes one where an IETF
+  // server would not. Below a delete, a route is only part of it.
   void check_has_next_hop(const OutputNode& route) {
     if (route.schema->handler != schema::Handler::route || route.operation != Operation::merge || !verdicts_.edit() ||
         std::ranges::any_of(trail_, &OutputNode::deleted)) {
       return;
     }
-    if (verdicts_.input().side() == schema::Side::native ? has_next_hop(route) : !names_only(route)) return;
-    verdicts_.warn(route.line(), "the route " + quoted(ietf_route_name(route)) +
-                                     " has no next hop, which IETF requires of a new route: an IETF server takes it "
-                                     "only where the route is stored already");
+    if (verdicts_.input().side() == schema::Side::native ? has_next_hop(route) : writes(route)) return;
+    const std::string name = "the route " + quoted(ietf_route_name(route));
+    if (holds_deleted(route)) {
+      return verdicts_.warn(route.line(), name + " would be left without a next hop, which IETF requires of every "
+                                                 "route: an IETF server refuses this edit");
+    }
+    verdicts_.warn(route.line(), name + " has no next hop, which IETF requires of a new route: an IETF server takes "
+                                        "it only where the route is stored already");
+  }
+
+  static bool holds_deleted(const OutputNode& node) {
+    return std::ranges::any_of(node.children(), [](const Chain& chain) {
+      return std::ranges::any_of(chain, [](const OutputNode& child) { return child.deleted() || holds_deleted(child); });
+    });
   }
 
   // An IETF route's prefix: the output's, or that of the input route that a native one stems from.
@@ -157,15 +168,6 @@ class Checker {
     if (verdicts_.input().side() == schema::Side::native) return first_value(route.chains[0]);
     const Node& input_route = *route.stem;
     return value_for(input_route, schema::keys_of(*schema_of(input_route)).front());
-  }
-
-  // Whether the node holds nothing but its keys and empty containers.
-  static bool names_only(const OutputNode& node) {
-    return std::ranges::all_of(node.children().subspan(node.schema->key_count), [](const Chain& chain) {
-      return std::ranges::all_of(chain, [](const OutputNode& child) {
-        return !child.deleted() && child.schema->kind == Kind::container && names_only(child);
-      });
-    });
   }
 
   // Whether an IETF route's next hop holds anything.

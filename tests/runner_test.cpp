@@ -297,6 +297,12 @@ std::string without_next_hop(const std::string& prefix, const std::string& line 
          "stored already\n";
 }
 
+// The warning of an IETF route whose next hop a merge deletes, on the line of the route.
+std::string left_without_next_hop(const std::string& prefix = "10.0.0.0/8") {
+  return ":11: the route \"" + prefix +
+         "\" would be left without a next hop, which IETF requires of every route: an IETF server refuses this edit\n";
+}
+
 TEST(Runner, WritesReachTheRightEntries) {
   const auto families = [](const std::string& routes) {
     return "address-family{vrfipv4{vrf-unicast{vrf-prefixes{" + routes + "}}}}";
@@ -463,10 +469,15 @@ TEST(Runner, Deletes) {
                      "} ~vrf-prefix{prefix=11.0.0.0 prefix-length=8} vrf-prefix{prefix=12.0.0.0 prefix-length=8}"),
        without_next_hop("12.0.0.0/8", "15")},
       {"an address", in_route("next-hop{-next-hop-address=192.0.2.1}"),
-       native_routes("vrf-prefix{" + keys + " " + table("-" + by_address("192.0.2.1")) + "}")},
-      {"a next hop", in_route("-next-hop"), native_routes("vrf-prefix{" + keys + " vrf-route{-vrf-next-hop-table}}")},
+       native_routes("vrf-prefix{" + keys + " " + table("-" + by_address("192.0.2.1")) + "}"), left_without_next_hop()},
+      {"a next hop", in_route("-next-hop"), native_routes("vrf-prefix{" + keys + " vrf-route{-vrf-next-hop-table}}"),
+       left_without_next_hop()},
+      {"an IPv6 next hop, with the segment-routed ones", in_blue("ipv6{route{destination-prefix=2001:db8::/32 ~next-hop}}"),
+       native_cast("vrf-prefixes{vrf-prefix{prefix=2001:db8:: prefix-length=32 ~vrf-route}}", "vrfipv6"),
+       left_without_next_hop("2001:db8::/32")},
       {"an interface, by its name", in_route("next-hop{-outgoing-interface=eth0}"),
-       native_routes("vrf-prefix{" + keys + " " + table("-vrf-next-hop-interface-name{interface-name=eth0}") + "}")},
+       native_routes("vrf-prefix{" + keys + " " + table("-vrf-next-hop-interface-name{interface-name=eth0}") + "}"),
+       left_without_next_hop()},
       {"one family", in_blue("-ipv6"), native_cast("-vrf-prefixes", "vrfipv6")},
       {"one family, with what it held", in_blue("-ipv6{route{destination-prefix=2001:db8::/32}}"),
        native_cast("-vrf-prefixes", "vrfipv6")},
@@ -582,7 +593,7 @@ TEST(Runner, TwinsAreCarriedAsTheOuterDelete) {
       {"a next hop removed, and its interface in another element of the route",
        in_blue("ipv4{route{destination-prefix=10.0.0.0/8 ~next-hop} "
                "route{destination-prefix=10.0.0.0/8 next-hop{~outgoing-interface=eth0}}}"),
-       native_routes("vrf-prefix{" + keys + " vrf-route{~vrf-next-hop-table}}")},
+       native_routes("vrf-prefix{" + keys + " vrf-route{~vrf-next-hop-table}}"), left_without_next_hop()},
       {"a family deleted, and a route's next hop deleted in another element",
        in_blue("-ipv4 " + in_route_with("-next-hop")), native_cast("-vrf-prefixes")},
       {"a family deleted beside the delete of its protocol",
@@ -618,7 +629,7 @@ TEST(Runner, TwinsAreCarriedAsTheOuterDelete) {
       {"a family deleted, beside a route deleted and given by its key alone",
        in_blue("-ipv4 ipv4{-" + route + " " + route + "}"), native_cast("-vrf-prefixes")},
       {"an empty next hop, then removed", in_route("next-hop ~next-hop"),
-       native_routes("vrf-prefix{" + keys + " vrf-route{~vrf-next-hop-table}}")},
+       native_routes("vrf-prefix{" + keys + " vrf-route{~vrf-next-hop-table}}"), left_without_next_hop()},
       {"a bare VRF beside its delete", "router-static{vrfs{-" + blue + "vrf{vrf-name=blue}}}",
        "routing{-routing-instance{name=blue}}"},
       {"a VRF deleted by its name, beside a prefix entry by its keys alone",
@@ -632,7 +643,8 @@ TEST(Runner, TwinsAreCarriedAsTheOuterDelete) {
       {"a next hop removed with one interface, beside another interface removed",
        in_route("~next-hop{outgoing-interface=eth0} next-hop{~outgoing-interface=eth1}"),
        native_routes("vrf-prefix{" + keys +
-                     " vrf-route{~vrf-next-hop-table{vrf-next-hop-interface-name{interface-name=eth0}}}}")},
+                     " vrf-route{~vrf-next-hop-table{vrf-next-hop-interface-name{interface-name=eth0}}}}"),
+       left_without_next_hop()},
       {"a route deleted with one address, beside another address removed",
        in_blue("ipv4{-" + ietf_route("10.0.0.0", "192.0.2.1") +
                " route{destination-prefix=10.0.0.0/8 next-hop{~next-hop-address=192.0.2.2}}}"),
