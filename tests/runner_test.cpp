@@ -645,6 +645,41 @@ TEST(Runner, TwinsAreCarriedAsTheOuterDelete) {
        native_routes("vrf-prefix{" + keys +
                      " vrf-route{~vrf-next-hop-table{vrf-next-hop-interface-name{interface-name=eth0}}}}"),
        left_without_next_hop()},
+      // A delete or a remove names its node by its keys alone, and covers all that it holds.
+      {"a deleted route holding two next hops",
+       in_blue("ipv4{-route{destination-prefix=10.0.0.0/8 next-hop{next-hop-address=192.0.2.1} "
+               "next-hop{next-hop-address=192.0.2.2}}}"),
+       native_routes("-vrf-prefix{" + keys + " " + table(by_address("192.0.2.1") + " " + by_address("192.0.2.2")) +
+                     "}")},
+      {"a route deleted twice, with another next hop each",
+       in_blue("ipv4{-" + ietf_route("10.0.0.0", "192.0.2.1") + " -" + ietf_route("10.0.0.0", "192.0.2.2") + "}"),
+       native_routes("-vrf-prefix{" + keys + " " + table(by_address("192.0.2.1")) + "}")},
+      {"a route removed twice, with another interface each",
+       in_blue("ipv4{~route{destination-prefix=10.0.0.0/8 next-hop{outgoing-interface=eth0}} "
+               "~route{destination-prefix=10.0.0.0/8 next-hop{outgoing-interface=eth1}}}"),
+       native_routes("~vrf-prefix{" + keys + " " + table("vrf-next-hop-interface-name{interface-name=eth0}") + "}")},
+      {"a next hop deleted twice, with another address each",
+       in_route("-next-hop{next-hop-address=192.0.2.1} -next-hop{next-hop-address=192.0.2.2}"),
+       native_routes("vrf-prefix{" + keys + " vrf-route{-vrf-next-hop-table{" + by_address("192.0.2.1") + "}}}"),
+       left_without_next_hop()},
+      {"a next hop deleted in two protocols, with another address each",
+       in_two_protocols(in_route_with("-next-hop{next-hop-address=192.0.2.1}"),
+                        in_route_with("-next-hop{next-hop-address=192.0.2.2}")),
+       native_routes("vrf-prefix{" + keys + " vrf-route{-vrf-next-hop-table{" + by_address("192.0.2.1") + "}}}"),
+       left_without_next_hop()},
+      {"a next hop removed twice, with another interface each",
+       in_route("~next-hop{outgoing-interface=eth0} ~next-hop{outgoing-interface=eth1}"),
+       native_routes("vrf-prefix{" + keys +
+                     " vrf-route{~vrf-next-hop-table{vrf-next-hop-interface-name{interface-name=eth0}}}}"),
+       left_without_next_hop()},
+      {"a route deleted with an address, beside a route deleted with that address deleted",
+       in_blue("ipv4{-" + ietf_route("10.0.0.0", "192.0.2.1") +
+               " -route{destination-prefix=10.0.0.0/8 next-hop{-next-hop-address=192.0.2.1}}}"),
+       native_routes("-vrf-prefix{" + keys + " " + table(by_address("192.0.2.1")) + "}")},
+      {"a prefix entry deleted twice, with another next hop each",
+       native_routes("-vrf-prefix{" + keys + " " + table(by_address("192.0.2.1")) + "} -vrf-prefix{" + keys + " " +
+                     table(by_address("192.0.2.2")) + "}"),
+       in_blue("ipv4{-" + ietf_route("10.0.0.0", "192.0.2.1") + "}", written_protocol)},
       {"a route deleted with one address, beside another address removed",
        in_blue("ipv4{-" + ietf_route("10.0.0.0", "192.0.2.1") +
                " route{destination-prefix=10.0.0.0/8 next-hop{~next-hop-address=192.0.2.2}}}"),
@@ -726,6 +761,10 @@ TEST(Runner, Reads) {
           in_blue("~ipv4 ipv4{-" + route + "} ~ipv6 ipv6{-route{destination-prefix=2001:db8::/32}}"), all_of_blue,
           ":12: a delete below the remove on line 10 would be lost\nymap-run: warning: standard input:16: a delete "
           "below the remove on line 14 would be lost\n"},
+         {"each of two deletes below one remove is lost",
+          in_blue("~ipv4 ipv4{-" + route + " -route{destination-prefix=11.0.0.0/8}}"), native_cast("~vrf-prefixes"),
+          ":12: a delete below the remove on line 10 would be lost\nymap-run: warning: standard input:14: a delete "
+          "below the remove on line 10 would be lost\n"},
          {"an IPv4 route's interface keeps its value", in_route("next-hop{outgoing-interface=eth0 next-hop-address}"),
           native_routes("vrf-prefix{prefix=10.0.0.0 prefix-length=8 " +
                         table("vrf-next-hop-interface-name{interface-name=eth0} "
@@ -957,6 +996,14 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
       {"router-static{vrfs{~vrf{vrf-name=blue} ~vrf{vrf-name=red} " + vrf_of("red", prefix_deleted) + " " +
            vrf_of("blue", prefix_deleted) + "}}",
        "13", "a delete below the remove on line 5 would be lost"},
+      // Each group of twins in one list is judged: the second's verdict does not undo the first's.
+      {in_blue("ipv4{~" + route + " route{destination-prefix=10.0.0.0/8 -next-hop} ~route{destination-prefix=11.0.0.0/8} "
+               "route{destination-prefix=11.0.0.0/8}}"),
+       "15", "a delete below the remove on line 11 would be lost\n"},
+      // The delete of an entry beside its remove still lies below the remove of its VRF.
+      {"router-static{vrfs{~vrf{vrf-name=blue} " + vrf_of("blue", prefix_deleted) + " " +
+           vrf_of("blue", "~vrf-prefix{" + keys + "}") + "}}",
+       "11", "a delete below the remove on line 3 would be lost\n"},
       {"router-static{vrfs{" +
            vrf_of("blue", "vrf-prefix{prefix=11.0.0.0 prefix-length=8 " + table(by_address("192.0.2.1")) + "}") +
            " ~vrf{vrf-name=blue} " + vrf_of("blue", prefix_deleted) + "}}",
@@ -1477,6 +1524,18 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
       {in_blue_protocols(static_protocol("st0", "static-routes{~ipv4}") + static_protocol("st1", "~static-routes") +
                          static_protocol("st2", "static-routes{ipv4{" + written + "}}")),
        "20", both + ", here and on line 10\n"},
+      // Of a delete and a remove of one node, the delete's line is named, though the remove is asked deeper.
+      {in_blue_protocols(static_protocol("st0", "-static-routes") + static_protocol("st1", "static-routes{~ipv4}") +
+                         static_protocol("st2", "static-routes{ipv4{" + written + "}}")),
+       "20", both + ", here and on line 9\n"},
+      // A write that a delete covers is the reason, though a remove beside it would lose a delete below it.
+      {in_blue_protocols("-routing-protocol{type=static name=st0} " +
+                         static_protocol("st1", "static-routes{ipv4{" + written + "}}") +
+                         static_protocol("st2", "static-routes{ipv4{route{destination-prefix=10.0.0.0/8 ~next-hop}}}") +
+                         static_protocol("st3",
+                                         "static-routes{ipv4{route{destination-prefix=10.0.0.0/8 "
+                                         "next-hop{-next-hop-address=192.0.2.1}}}}")),
+       "14", both + ", here and on line 6\n"},
       // Of the writes that meet one delete, the first is named.
       {in_blue_protocols(static_protocol("st0", "static-routes{ipv4{-" + route + "}}") +
                          static_protocol("st1", "static-routes{ipv4{" + written + "}}") +
