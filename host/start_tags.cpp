@@ -87,17 +87,19 @@ const char* StartTagCounter::find_last(char wanted, const char* next, const char
 }
 
 // Text, end tags and tags without attributes hold nothing to count. Where no "!" or "?", which begin the other kinds
-// of markup, comes before the next "=", only the tag that the last "<" before it opens can hold that "=".
+// of markup, comes before the next "=", only the tag that the last "<" before it opens can hold that "=". An "=" that
+// no tag holds is text, and so is what follows it up to the next "<", "!" or "?", whatever "=" it holds.
 const char* StartTagCounter::in_text(const char* next, const char* end) {
   find_ahead(equals_, '=', next, end);
   find_ahead(bang_, '!', next, end);
   find_ahead(query_, '?', next, end);
-  if (std::min(bang_, query_) < equals_) return to_next_tag(next, end);
+  const char* const other_markup = std::min(bang_, query_);
+  if (other_markup < equals_) return to_next_tag(next, end);
   const char* const opening = find_last('<', next, equals_);
   const bool in_tag =
       opening != equals_ && (opening + 1 == equals_ || opening[1] != '/') && find('>', opening + 1, equals_) == equals_;
   if (in_tag) return to_next_tag(opening, end);
-  return equals_ == end ? end : equals_ + 1;
+  return equals_ == end ? end : find('<', equals_ + 1, other_markup);
 }
 
 // Each is searched for once, and again once it is passed.

@@ -1685,6 +1685,11 @@ TEST(Runner, RequestsThatCannotBeMade) {
     for (int i = 0; i < count; ++i) elements += "<?p" + std::to_string(i) + " ?>";
     return elements;
   };
+  // A crowded tag on a line of its own, right after another tag or an "=" in text.
+  const auto crowded_after = [&](const std::string& before) {
+    return replace_all(sound, "<default-vrf>",
+                       "<default-vrf>" + before + "<x" + numbered_attributes(257, "a", "") + "/>");
+  };
   for (const auto& [arguments, input, message] : std::vector<std::array<std::string, 3>>{
            {"", "", "expected one FILE"},
            {"--fast -", sound, "unknown option --fast"},
@@ -1705,6 +1710,8 @@ TEST(Runner, RequestsThatCannotBeMade) {
            {"-", in_utf16(sound), R"(the document is in "UTF-16LE")"},
            {"- 0</dev/zero", "", "malformed"},  // An endless input is read as it streams.
            {"-", crowded_tag, ":2: a start tag has more than 256 attributes and namespace declarations\n"},
+           {"-", crowded_after("\n"), ":3: a start tag has more than 256 attributes and namespace declarations\n"},
+           {"-", crowded_after("\n="), ":3: a start tag has more than 256 attributes and namespace declarations\n"},
            // A tag's line counts the lines of every read before it, not only of the last.
            {"-", replace_all(crowded_tag, "<!-- -->", "<!--" + std::string(10'000, '\n') + "-->"),
             ":10002: a start tag has more than 256 attributes"},
@@ -1796,10 +1803,12 @@ TEST(Runner, ADocumentMayReachTheReadersBoundsButNotPassThem) {
     expect_failure(run("-", passed), 2, {message});
   }
   // Markup that holds a crowded tag's text is taken: a comment, a processing instruction or CDATA ends at its own
-  // closing mark, not at closing characters that stand apart, nor at those of the markup before it.
+  // closing mark, not at closing characters that stand apart, nor at those of the markup before it. Markup is known as
+  // such in any read, whatever an earlier read held: the last row's instruction is in the second.
   const std::string crowded = "<x" + numbered_attributes(257, "a", "") + "/>";
-  for (const std::string& markup : {"<!-- a --><!-->" + crowded + "-->", "<!-- a-b- >" + crowded + " -->",
-                                    "<?pi a?b >" + crowded + " ?>", "<![CDATA[a]b] >" + crowded + "]]>"}) {
+  for (const std::string& markup :
+       {"<!-- a --><!-->" + crowded + "-->", "<!-- a-b- >" + crowded + " -->", "<?pi a?b >" + crowded + " ?>",
+        "<![CDATA[a]b] >" + crowded + "]]>", "<?a?><!--" + std::string(4'000, ' ') + "--><?pi " + crowded + " ?>"}) {
     SCOPED_TRACE(markup.substr(0, 20));
     const bool is_text = markup.starts_with("<![CDATA[");
     const std::string document =
@@ -1807,6 +1816,18 @@ TEST(Runner, ADocumentMayReachTheReadersBoundsButNotPassThem) {
     const Outcome taken = run("-", document);
     EXPECT_EQ(taken.status, 0) << taken.err;
     EXPECT_EQ(to_notation(taken.out), "router-static");
+  }
+}
+
+// An "=" in text is no attribute, however many there are, and where one is the last byte that libxml2 reads at a time.
+TEST(Runner, AnEqualsSignInTextIsText) {
+  const std::string document = to_xml("router-static{vrfs{vrf{vrf-name=VALUE}}}");
+  const std::string ending_a_read = std::string(4'000 - document.find("VALUE") - 1, 'x') + "=";
+  for (const std::string& name : {ending_a_read, std::string(1'000'000, '=')}) {
+    SCOPED_TRACE(name.substr(0, 1));
+    const Outcome outcome = run("-", replace_all(document, "VALUE", name));
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_THAT(to_notation(outcome.out), HasSubstr("{name=" + name + " type"));
   }
 }
 
