@@ -251,9 +251,11 @@ struct ValueHash {
 
 // A lost delete must fail where nothing is stored, and the remove that takes its place need not. Nested, it is the
 // input's fault, found before any of the output's, and the first in the document is named: so it is here too, whatever
-// the scope or the node that it was noted in. A read is warned of each.
+// the scope or the node that it was noted in. A read is warned of each. Where a delete or a remove above it meets a
+// write, the write is the reason.
 void check_lost_deletes(const OutputTree& tree, Verdicts& verdicts) {
   std::vector<LostDelete> lost(tree.lost_deletes().begin(), tree.lost_deletes().end());
+  if (verdicts.edit()) std::erase_if(lost, &LostDelete::within_contradiction);
   std::ranges::sort(lost);
   if (verdicts.edit() && !lost.empty()) lost.resize(1);
   for (const LostDelete& each : lost) {

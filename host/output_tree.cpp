@@ -150,7 +150,7 @@ void find_lost_deletes(std::span<OutputNode* const> twins, const OutputNode* abo
   if (std::ranges::none_of(twins, [](const OutputNode* twin) { return holds_delete(*twin); })) return;
   const AskedOfNode asked = asked_of_node(twins);
   if (asked.deleted != 0) {
-    if (above != nullptr) lost.push_back({asked.deleted, above->line()});
+    if (above != nullptr) lost.push_back({asked.deleted, above->line(), false});
     return;
   }
   find_lost_deletes_below(twins, asked.removed != nullptr ? asked.removed : above, lost, memory);
@@ -275,8 +275,10 @@ struct Above {
   bool replaces = false;
 };
 
-// Notes in `lost` each delete within the node that a remove would lose.
+// Notes in `lost` each delete within the node that a remove would lose, and whether a write that a delete or remove
+// meets lies above it.
 void settle_node(OutputNode& node, Above above, std::vector<LostDelete>& lost) {
+  const std::size_t lost_before = lost.size();
   above.deletes = above.deletes || node.deleted();
   above.covers = above.covers || (node.deleted() && !node.contradiction);
   above.replaces = above.replaces || node.operation == Operation::replace;
@@ -292,6 +294,8 @@ void settle_node(OutputNode& node, Above above, std::vector<LostDelete>& lost) {
     if (schema.kind == Kind::leaf) continue;
     for (OutputNode& child : chain) settle_node(child, above, lost);
   }
+  if (!node.contradiction) return;
+  for (LostDelete& each : std::span(lost).subspan(lost_before)) each.within_contradiction = true;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ struct OutputNode;
 struct LostDelete {
   unsigned deleted;
   unsigned removed;
+  bool within_contradiction;  // Below a node both deleted and written, the reason that an edit is rejected for.
   auto operator<=>(const LostDelete&) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -1101,6 +1102,27 @@ std::string line_of_text(const std::string& document, const std::string& text) {
   return std::to_string(1 + std::ranges::count(document.substr(0, document.find(text)), '\n'));
 }
 
+// Twins in elements of their own, each between `before` and `after`, where "NUMBER" stands for its place.
+std::function<std::string(const std::vector<std::string>&)> twins_in(const std::string& before,
+                                                                     const std::string& after) {
+  return [=](const std::vector<std::string>& twins) {
+    std::string text;
+    for (std::size_t i = 0; i < twins.size(); ++i) {
+      text += replace_all(before + twins[i] + after, "NUMBER", std::to_string(i)) + " ";
+    }
+    return text;
+  };
+}
+
+// Twins are judged as if nested, so every order of them must meet the same verdict.
+void for_every_order(std::vector<std::string> twins,
+                     const std::function<void(const std::vector<std::string>&)>& check) {
+  std::ranges::sort(twins);
+  do {
+    check(twins);
+  } while (std::ranges::next_permutation(twins).found);
+}
+
 // A delete that the removes of its twins would lose is named with the nearest remove above it, as nested: the one of
 // the deepest node, and of two removes of one node, the first. Of the deletes, the outermost covers those within it.
 // The twins are in elements of their own, and every order of them names the same.
@@ -1108,15 +1130,6 @@ TEST(Runner, ALostDeleteIsNamedWithTheNearestRemoveInEveryOrder) {
   const std::string route = "route{destination-prefix=10.0.0.0/8}";
   const std::string deleted_route = "static-routes{ipv4{-" + route + "}}";
   const std::string deleted_next_hop = "static-routes{ipv4{route{destination-prefix=10.0.0.0/8 -next-hop}}}";
-  const auto twins_in = [](const std::string& before, const std::string& after) {
-    return [=](const std::vector<std::string>& twins) {
-      std::string text;
-      for (std::size_t i = 0; i < twins.size(); ++i) {
-        text += replace_all(before, "NUMBER", std::to_string(i)) + twins[i] + after + " ";
-      }
-      return text;
-    };
-  };
   const auto in_protocols = [&](const std::string& name) {
     const auto protocols = twins_in("routing-protocol{type=static name=" + name + " ", "}");
     return [=](const std::vector<std::string>& twins) { return in_blue_protocols(protocols(twins)); };
@@ -1138,7 +1151,7 @@ TEST(Runner, ALostDeleteIsNamedWithTheNearestRemoveInEveryOrder) {
     std::string removed;
     bool written = false;  // A write, not a delete, meets the remove.
   };
-  for (Family family : std::vector<Family>{
+  for (const Family& family : std::vector<Family>{
            {in_protocols("stNUMBER"),
             {deleted_route, "static-routes{~ipv4}", "~static-routes"},
             route_deleted,
@@ -1180,15 +1193,15 @@ TEST(Runner, ALostDeleteIsNamedWithTheNearestRemoveInEveryOrder) {
             "ipv4 nc:operation='remove'",
             true},
        }) {
-    std::ranges::sort(family.twins);
-    do {
-      const std::string document = to_xml(family.build(family.twins));
-      SCOPED_TRACE(family.build(family.twins));
+    for_every_order(family.twins, [&](const std::vector<std::string>& twins) {
+      const std::string document = to_xml(family.build(twins));
+      SCOPED_TRACE(family.build(twins));
       const std::string removed = line_of_text(document, family.removed);
       if (!family.written) {
         expect_failure(run("-", document), 2,
-                       {":" + line_of_text(document, family.deleted) + ": a delete below the remove on line " + removed + " would be lost\n"});
-        continue;
+                       {":" + line_of_text(document, family.deleted) + ": a delete below the remove on line " +
+                        removed + " would be lost\n"});
+        return;
       }
       // The write is named by its route's line, the last before the only next hop that is not deleted. It meets both
       // the route's delete and the family's remove, and the pair whose lines come first is named.
@@ -1202,7 +1215,153 @@ TEST(Runner, ALostDeleteIsNamedWithTheNearestRemoveInEveryOrder) {
       expect_failure(run("-", document), 2,
                      {":" + std::to_string(second) + ": the output's ",
                       "both deleted and written, here and on line " + std::to_string(first) + "\n"});
-    } while (std::ranges::next_permutation(family.twins).found);
+    });
+  }
+}
+
+// One element of a family of twins: a delete ("-"), a remove ("~") or a write ("") of the last node of `path`, which
+// runs from the instance down, each node as the notation names it alone. A write gives its native prefix entry.
+struct Twin {
+  std::string operation;
+  std::vector<std::string> path;
+  std::string written_as{};
+
+  bool operator==(const Twin&) const = default;
+};
+
+// The first `count` nodes from the instance down to the next hop of 10.0.0.0/8, then `below`.
+std::vector<std::string> twin_path(std::size_t count, const std::vector<std::string>& below = {}) {
+  static const std::vector<std::string> chain{"routing-instance{" + std::string(in_vrf) + "}",
+                                              "routing-protocols",
+                                              "routing-protocol{type=static name=PROTOCOL}",
+                                              "static-routes",
+                                              "ipv4",
+                                              "route{destination-prefix=10.0.0.0/8}",
+                                              "next-hop"};
+  std::vector<std::string> path(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(count));
+  path.insert(path.end(), below.begin(), below.end());
+  return path;
+}
+
+constexpr std::size_t down_to_family = 5;
+constexpr std::size_t down_to_route = 6;
+constexpr std::size_t down_to_next_hop = 7;
+
+const Twin interface_written{
+    "", twin_path(down_to_next_hop, {"outgoing-interface=eth0"}),
+    "vrf-prefix{prefix=10.0.0.0 prefix-length=8 " + replaced("vrf-next-hop-interface-name{interface-name=eth0}") + "}"};
+const Twin other_route_written{
+    "", twin_path(down_to_family, {"route{destination-prefix=11.0.0.0/8}", "next-hop", "next-hop-address=192.0.2.1"}),
+    "vrf-prefix{prefix=11.0.0.0 prefix-length=8 " + replaced(by_address("192.0.2.1")) + "}"};
+const Twin address_deleted{"-", twin_path(down_to_next_hop, {"next-hop-address=192.0.2.2"})};
+const Twin interface_deleted{"-", twin_path(down_to_next_hop, {"outgoing-interface=eth0"})};
+
+// The two writes, and what can be deleted or removed below the first `above` nodes of a path, where the twins split.
+std::vector<Twin> twin_pool(std::size_t above) {
+  std::vector<Twin> pool{interface_written, other_route_written, address_deleted, interface_deleted};
+  for (std::size_t count = above + 1; count <= down_to_next_hop; ++count) {
+    for (const char* operation : {"-", "~"}) pool.push_back({operation, twin_path(count)});
+  }
+  return pool;
+}
+
+// Whether `upper` names the node of `lower` or one above it.
+bool at_or_above(const Twin& upper, const Twin& lower) {
+  return upper.path.size() <= lower.path.size() && std::equal(upper.path.begin(), upper.path.end(), lower.path.begin());
+}
+
+// Whether a twin deletes or removes the node that another one writes, or a node above it.
+bool loses_a_write(const std::vector<Twin>& family) {
+  return std::ranges::any_of(family, [&](const Twin& written) {
+    return written.operation.empty() && std::ranges::any_of(family, [&](const Twin& other) {
+             return !other.operation.empty() && at_or_above(other, written);
+           });
+  });
+}
+
+// Every family of `size` twins of the pool that writes something and deletes or removes something.
+std::vector<std::vector<Twin>> families_of(const std::vector<Twin>& pool, int size) {
+  std::vector<std::vector<Twin>> families;
+  for (unsigned members = 0; members < 1U << pool.size(); ++members) {
+    if (std::popcount(members) != size) continue;
+    std::vector<Twin> family;
+    for (std::size_t i = 0; i < pool.size(); ++i) {
+      if ((members >> i & 1U) != 0) family.push_back(pool[i]);
+    }
+    const auto writes = std::ranges::count_if(family, [](const Twin& twin) { return twin.operation.empty(); });
+    if (writes > 0 && writes < size) families.push_back(family);
+  }
+  return families;
+}
+
+// Every pair, and a fixed sample of the larger families, since each order of each is a run of the runner. Among them is
+// always a route written beside the delete of its family, the delete of its next hop's address and its own remove: the
+// family's delete covers the other two, and must not hide the write.
+std::vector<std::vector<Twin>> chosen_families(const std::vector<Twin>& pool, std::mt19937& random) {
+  const std::vector<Twin> once_lost{
+      interface_written, {"-", twin_path(down_to_family)}, address_deleted, {"~", twin_path(down_to_route)}};
+  std::vector<std::vector<Twin>> chosen = families_of(pool, 2);
+  chosen.push_back(once_lost);
+  for (const auto& [size, count] : {std::pair{3, 8}, std::pair{4, 6}}) {
+    std::vector<std::vector<Twin>> families = families_of(pool, size);
+    std::erase_if(families,
+                  [&](const std::vector<Twin>& family) { return std::ranges::is_permutation(family, once_lost); });
+    std::ranges::sample(families, std::back_inserter(chosen), count, random);
+  }
+  return chosen;
+}
+
+// The twin's nodes from the first below `above` down, with its operation on the last.
+std::string twin_notation(const Twin& twin, std::size_t above) {
+  std::string text = twin.operation + twin.path.back();
+  for (std::size_t at = twin.path.size() - 1; at-- > above;) {
+    const std::string& node = twin.path[at];  // Its keys, if any, stay first.
+    text = node.ends_with('}') ? node.substr(0, node.size() - 1) + " " + text + "}" : node + "{" + text + "}";
+  }
+  return text;
+}
+
+// A write in a node that a twin deletes or removes is rejected in every order, as a node both deleted and written,
+// whatever else the family asks. Any other write that is taken reaches the output.
+void expect_no_write_lost(const std::vector<Twin>& family, const std::string& document) {
+  const Outcome outcome = run("-", to_xml(document));
+  if (loses_a_write(family)) {
+    expect_failure(outcome, 2, {"would be both deleted and written"});
+  } else if (outcome.status == 0) {
+    for (const Twin& twin : family) {
+      if (twin.operation.empty()) {
+        EXPECT_THAT(to_notation(outcome.out), HasSubstr(twin.written_as));
+      }
+    }
+  }
+}
+
+// Families of two to four twins, split at the instance, at the static protocol or at the family, each twin deleting,
+// removing or writing at or below the split.
+TEST(Runner, NoWriteIsLostAmongTwinsInAnyOrder) {
+  struct Split {
+    std::string name;
+    std::size_t above;     // The nodes of a path above the twins.
+    std::string protocol;  // The static protocol's name in each twin.
+    std::function<std::string(const std::string&)> document;
+  };
+  std::mt19937 random(1);
+  for (const Split& split :
+       std::vector<Split>{{"instances", 0, "st0", [](const std::string& twins) { return "routing{" + twins + "}"; }},
+                          {"protocols of one name", 2, "st0", in_blue_protocols},
+                          {"protocols of several names", 2, "stNUMBER", in_blue_protocols},
+                          {"families", 4, "st0", [](const std::string& twins) { return in_blue(twins); }}}) {
+    for (const std::vector<Twin>& family : chosen_families(twin_pool(split.above), random)) {
+      std::vector<std::string> twins;
+      for (const Twin& twin : family) {
+        twins.push_back(replace_all(twin_notation(twin, split.above), "PROTOCOL", split.protocol));
+      }
+      for_every_order(twins, [&](const std::vector<std::string>& order) {
+        const std::string document = split.document(twins_in("", "")(order));
+        SCOPED_TRACE(split.name + ": " + document);
+        expect_no_write_lost(family, document);
+      });
+    }
   }
 }
 
