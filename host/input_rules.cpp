@@ -6,11 +6,17 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "host/host_mapping.h"
 #include "host/messages.h"
+#include "host/output_tree.h"
 #include "ipstatic/entry_points.h"
 
 namespace ipstatic::host {
@@ -106,6 +112,56 @@ std::string type_description(const schema::Node& leaf) {
   return family + (leaf.type == Type::address ? " address" : " prefix");
 }
 
+// A delete within a remove paired with that remove. Twins are one node, so a twin's remove may lie nearer above the
+// delete: of the removes of the nodes that hold it, as twins name them, the nearest is the one of the deepest node,
+// and of two at one depth, the first.
+class NearestRemoves {
+ public:
+  NearestRemoves(const Node& root, std::span<const std::pair<const Node*, const Node*>> nested) {
+    for (const auto& [deleted, remove] : nested) ancestors_.try_emplace(deleted);
+    std::vector<std::size_t> trail;
+    walk(root, trail);
+  }
+
+  // The nearest remove above a delete that lies within this remove.
+  [[nodiscard]] const Node& above(const Node& deleted, const Node& remove) const {
+    const Node* nearest = &remove;
+    for (const std::size_t holder : ancestors_.at(&deleted)) {
+      const auto found = removes_.find(holder);
+      if (found != removes_.end() && is_nearer_remove(*found->second, *nearest)) nearest = found->second;
+    }
+    return *nearest;
+  }
+
+ private:
+  // A node is named by its tag and the keys that tell its entries apart, below its parent's name.
+  std::size_t identity(std::size_t parent, const Node& node) {
+    std::string name = std::to_string(parent) + '/' + node.tag;
+    if (const schema::Node* const schema = schema_of(node)) {
+      for (const schema::Node& key : schema::keys_of(*schema)) {
+        const char* const value = key.fixed_value.empty() ? value_for(node, key) : nullptr;
+        name.append(1, '\0').append(value != nullptr ? value : "");
+      }
+    }
+    return identities_.try_emplace(std::move(name), identities_.size() + 1).first->second;
+  }
+
+  void walk(const Node& node, std::vector<std::size_t>& trail) {
+    if (const auto deleted = ancestors_.find(&node); deleted != ancestors_.end()) deleted->second = trail;
+    trail.push_back(identity(trail.empty() ? 0 : trail.back(), node));
+    if (info_of(node).given == Operation::remove) {
+      const auto [known, is_new] = removes_.try_emplace(trail.back(), &node);
+      if (!is_new && is_nearer_remove(node, *known->second)) known->second = &node;
+    }
+    for (const Node& child : children_of(node)) walk(child, trail);
+    trail.pop_back();
+  }
+
+  std::unordered_map<std::string, std::size_t> identities_;
+  std::unordered_map<std::size_t, const Node*> removes_;  // The nearest remove of each node.
+  std::unordered_map<const Node*, std::vector<std::size_t>> ancestors_;  // Those of each delete within a remove.
+};
+
 class InputChecker {
  public:
   InputChecker(Document& document, Verdicts& verdicts) : document_(document), verdicts_(verdicts) {}
@@ -125,6 +181,11 @@ class InputChecker {
     }
     check_attributes();
     visit(root, {});
+    if (nested_lost_deletes_.empty()) return;
+    const NearestRemoves nearest(root, nested_lost_deletes_);
+    for (const auto& [deleted, remove] : nested_lost_deletes_) {
+      verdicts_.defer_lost_delete(*deleted, nearest.above(*deleted, *remove));
+    }
   }
 
  private:
@@ -165,7 +226,7 @@ class InputChecker {
 
   // The library takes a deleted key for the delete of its entry, so the key stands for the entry's operation below it,
   // once it is held to the operation above it.
-  void take_deleted_key(const Node& entry, Context& context) const {
+  void take_deleted_key(const Node& entry, Context& context) {
     const Node* const key = key_carrying_delete(entry);
     if (key == nullptr || !is_deleted(*key)) return;
     if (verdicts_.edit() && is_written(entry, context)) check_beside_deleted_key(entry, *key);
@@ -178,7 +239,7 @@ class InputChecker {
     return !is_deleted(node) && (context.operation_above == nullptr || !is_deleted(*context.operation_above));
   }
 
-  void check_operation(const Node& node, const Context& context) const {
+  void check_operation(const Node& node, const Context& context) {
     const NodeInfo& info = info_of(node);
     if (info.given == Operation::unsupported) {
       reject(node, "the operation is not supported: it is none of merge, replace, delete and remove");
@@ -213,10 +274,14 @@ class InputChecker {
   }
 
   // Below a delete or a replace, a child may only repeat it, or it would vanish in the output. The content of a
-  // replace may say that it is merged.
-  void check_operation_below(const Node& node, const Node& above) const {
+  // replace may say that it is merged. A delete below a remove is rejected with the output's lost deletes.
+  void check_operation_below(const Node& node, const Node& above) {
     const Operation given = info_of(node).given;
     const Operation above_given = info_of(above).given;
+    if (given == Operation::deleted && above_given == Operation::remove) {
+      nested_lost_deletes_.emplace_back(&node, &above);
+      return;
+    }
     if (given != Operation::inherited && given != above_given &&
         !(given == Operation::merge && above_given == Operation::replace)) {
       reject(node, lost_below(given, above_given, line_of(above)));
@@ -484,6 +549,7 @@ class InputChecker {
   Document& document_;
   Verdicts& verdicts_;
   std::unordered_set<std::string_view> warned_untranslated_;
+  std::vector<std::pair<const Node*, const Node*>> nested_lost_deletes_;  // Each delete within a remove, and the remove.
   std::vector<const Node*> first_leaves_;  // Kept from one entry to the next, so that it is allocated once.
 };
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "host/exit.h"
@@ -116,10 +117,16 @@ void translate(const Options& options) {
   Document document(options.file);
   Verdicts verdicts(document, options.request_code == YFW_REQUEST_EDIT);
   check_input(document, verdicts);
-  Translation translation(plugin, document, options.request_code, options.trace);
-  check_output(translation.result(), verdicts);
+  std::optional<Translation> translation;
+  try {
+    translation.emplace(plugin, document, options.request_code, options.trace);
+  } catch (const Refusal&) {
+    check_nested_lost_deletes(verdicts);  // The input's fault, though it is judged with the output's.
+    throw;
+  }
+  check_output(translation->result(), verdicts);
   for (const std::string& warning : verdicts.warnings()) std::cerr << "ymap-run: warning: " + warning + '\n';
-  print_xml(translation.result(), stdout);
+  print_xml(translation->result(), stdout);
 }
 
 }  // namespace

@@ -255,11 +255,19 @@ struct ValueHash {
 // write, the write is the reason.
 void check_lost_deletes(const OutputTree& tree, Verdicts& verdicts) {
   std::vector<LostDelete> lost(tree.lost_deletes().begin(), tree.lost_deletes().end());
+  for (const auto& [deleted, remove] : verdicts.nested_lost_deletes()) {
+    const auto same = std::ranges::find(lost, line_of(*deleted), &LostDelete::deleted);
+    if (same == lost.end()) {
+      lost.push_back({line_of(*deleted), remove, false});
+    } else if (is_nearer_remove(*remove, *same->remove)) {
+      same->remove = remove;
+    }
+  }
   if (verdicts.edit()) std::erase_if(lost, &LostDelete::within_contradiction);
-  std::ranges::sort(lost);
+  std::ranges::sort(lost, {}, &LostDelete::lines);
   if (verdicts.edit() && !lost.empty()) lost.resize(1);
   for (const LostDelete& each : lost) {
-    verdicts.reject_in_edit(each.deleted, lost_below(Operation::deleted, Operation::remove, each.removed));
+    verdicts.reject_in_edit(each.deleted, lost_below(Operation::deleted, Operation::remove, line_of(*each.remove)));
   }
 }
 
@@ -327,6 +335,15 @@ void check_writes_kept(const OutputTree& tree, const Verdicts& verdicts) {
 }
 
 }  // namespace
+
+void check_nested_lost_deletes(const Verdicts& verdicts) {
+  const auto nested = verdicts.nested_lost_deletes();
+  if (nested.empty()) return;
+  const auto& [deleted, remove] = *std::ranges::min_element(nested, {}, [](const auto& each) {
+    return std::pair{line_of(*each.first), line_of(*each.second)};
+  });
+  verdicts.reject(line_of(*deleted), lost_below(Operation::deleted, Operation::remove, line_of(*remove)));
+}
 
 void check_output(const OutputTree& output, Verdicts& verdicts) {
   check_lost_deletes(output, verdicts);

@@ -72,13 +72,15 @@ unsigned level_in_document(const schema::Node* node) {
   return level != levels.end() ? level->second : 0;
 }
 
-// Of two removes of one node, the nearer to what lies below: the one asked deeper in the input, as a remove of "ipv4"
-// is nearer than one of "static-routes", and of two asked at one depth, the first.
-bool is_nearer_remove(const OutputNode& remove, const OutputNode& than) {
-  const unsigned level = level_in_document(schema_of(*remove.stem));
-  const unsigned other_level = level_in_document(schema_of(*than.stem));
-  return level != other_level ? level > other_level : remove.line() < than.line();
+}  // namespace
+
+bool is_nearer_remove(const Node& remove, const Node& than) {
+  const unsigned level = level_in_document(schema_of(remove));
+  const unsigned other_level = level_in_document(schema_of(than));
+  return level != other_level ? level > other_level : line_of(remove) < line_of(than);
 }
+
+namespace {
 
 // Whether the node, or a node within it, asks a delete.
 bool holds_delete(const OutputNode& node) {
@@ -87,17 +89,20 @@ bool holds_delete(const OutputNode& node) {
          });
 }
 
-// What twins ask of their node itself: the line of its first asked delete, and its nearest remove.
+// What twins ask of their node itself: the line of its first asked delete, and its nearest remove, which may be one
+// that lies within the remove of a node above it.
 struct AskedOfNode {
   unsigned deleted = 0;
-  const OutputNode* removed = nullptr;
+  const Node* removed = nullptr;
 
   void take(const OutputNode& node) {
-    if (node.asks_delete()) {
-      deleted = earlier_line(deleted, node.line());
-    } else if (node.asks_remove() && (removed == nullptr || is_nearer_remove(node, *removed))) {
-      removed = &node;
-    }
+    if (node.asks_delete()) deleted = earlier_line(deleted, node.line());
+    if (node.asks_remove()) take_remove(*node.stem);
+    if (node.remove_within != nullptr) take_remove(*node.remove_within);
+  }
+
+  void take_remove(const Node& remove) {
+    if (removed == nullptr || is_nearer_remove(remove, *removed)) removed = &remove;
   }
 };
 
@@ -120,11 +125,11 @@ AskedOfNode asked_of_node(std::span<OutputNode* const> twins) {
   return asked;
 }
 
-void find_lost_deletes(std::span<OutputNode* const> twins, const OutputNode* above, std::vector<LostDelete>& lost,
+void find_lost_deletes(std::span<OutputNode* const> twins, const Node* above, std::vector<LostDelete>& lost,
                        std::pmr::memory_resource& memory);
 
 // The twins' children of each schema node, grouped as their merge will group them.
-void find_lost_deletes_below(std::span<OutputNode* const> twins, const OutputNode* above,
+void find_lost_deletes_below(std::span<OutputNode* const> twins, const Node* above,
                              std::vector<LostDelete>& lost, std::pmr::memory_resource& memory) {
   for (std::size_t i = 0; i < twins.front()->children().size(); ++i) {
     std::pmr::unordered_map<std::string, std::pmr::vector<OutputNode*>> groups(&memory);
@@ -145,12 +150,12 @@ void find_lost_deletes_below(std::span<OutputNode* const> twins, const OutputNod
 
 // Walks twins as their merge will match them, below the nearest remove above them, if any, as far as they hold a
 // delete. A delete that they ask covers all within it, and is lost if a remove lies above it.
-void find_lost_deletes(std::span<OutputNode* const> twins, const OutputNode* above, std::vector<LostDelete>& lost,
+void find_lost_deletes(std::span<OutputNode* const> twins, const Node* above, std::vector<LostDelete>& lost,
                        std::pmr::memory_resource& memory) {
   if (std::ranges::none_of(twins, [](const OutputNode* twin) { return holds_delete(*twin); })) return;
   const AskedOfNode asked = asked_of_node(twins);
   if (asked.deleted != 0) {
-    if (above != nullptr) lost.push_back({asked.deleted, above->line(), false});
+    if (above != nullptr) lost.push_back({asked.deleted, above, false});
     return;
   }
   find_lost_deletes_below(twins, asked.removed != nullptr ? asked.removed : above, lost, memory);
@@ -169,7 +174,7 @@ void merge_into(OutputNode& earlier, OutputNode& later) {
 // which must fail where nothing is stored, or else the nearest remove.
 bool names_node_before(const OutputNode& operation, const OutputNode& than) {
   if (operation.asks_delete() != than.asks_delete()) return operation.asks_delete();
-  return operation.asks_delete() ? operation.line() < than.line() : is_nearer_remove(operation, than);
+  return operation.asks_delete() ? operation.line() < than.line() : is_nearer_remove(*operation.stem, *than.stem);
 }
 
 // The line of the first write in a node that writes. A node made while a delete was walked, but that holds another
@@ -310,7 +315,7 @@ void take_delete(OutputNode& node, const OutputNode& other) {
   };
   const bool both_removes = node.asks_remove() && other.asks_remove();
   if (!node.deleted() || (other.delete_asked && !node.delete_asked) ||
-      (both_removes && is_nearer_remove(other, node))) {
+      (both_removes && is_nearer_remove(*other.stem, *node.stem))) {
     node.stem = other.stem;
   }
   if (!node.deleted()) {
@@ -373,6 +378,9 @@ bool OutputTree::add(const Write& write, std::span<const Level> hierarchy, bool 
     }
   }
   if (!implied && write.source != nullptr && is_deleted(*write.source)) mark_deleted(*node, *write.source);
+  if (implied && write.source != nullptr && info_of(*write.source).given == Operation::remove) {
+    node->remove_within = write.source;
+  }
   if (write.value == nullptr && path->target->kind == Kind::leaf) valueless_leaves_.emplace_back(path->target, stem_);
   return true;
 }

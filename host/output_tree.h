@@ -18,13 +18,18 @@ namespace ipstatic::host {
 
 struct OutputNode;
 
-// The lines of a delete, and of the remove that would take its place: nested, the remove would be the delete's.
+// The line of a delete, and the remove that would take its place: nested, the remove would be the delete's.
 struct LostDelete {
   unsigned deleted;
-  unsigned removed;
+  const Node* remove;
   bool within_contradiction;  // Below a node both deleted and written, the reason that an edit is rejected for.
-  auto operator<=>(const LostDelete&) const = default;
+
+  [[nodiscard]] std::pair<unsigned, unsigned> lines() const { return {deleted, line_of(*remove)}; }
 };
+
+// Of two removes of one node, the nearer to what lies below: the one asked deeper in the input, as a remove of "ipv4"
+// is nearer than one of "static-routes", and of two asked at one depth, the first.
+bool is_nearer_remove(const Node& remove, const Node& than);
 
 // The instances of one schema node below one parent.
 using Chain = std::pmr::forward_list<OutputNode>;
@@ -38,6 +43,7 @@ struct OutputNode {
   Operation operation = Operation::merge;
   bool delete_asked = false;  // Asked as a delete, which fails where nothing is stored, even if written as a remove.
   bool named = false;         // A write named the node itself, not only something in it.
+  const Node* remove_within = nullptr;  // A remove asked of the node within the delete or remove of one above it.
 
   // Where the node is both deleted and written, of which no output could keep both: the lines of the delete or remove
   // that names it, and of the first write in it, in order.

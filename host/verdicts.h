@@ -1,6 +1,8 @@
 #pragma once
 
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/document.h"
@@ -30,15 +32,26 @@ class Verdicts {
 
   [[nodiscard]] const std::vector<std::string>& warnings() const { return warnings_; }
 
+  // A delete within a remove, which would take its place, is judged with the output's: twins may name a nearer remove,
+  // or an earlier delete.
+  void defer_lost_delete(const Node& deleted, const Node& remove) { nested_lost_deletes_.emplace_back(&deleted, &remove); }
+  [[nodiscard]] std::span<const std::pair<const Node*, const Node*>> nested_lost_deletes() const {
+    return nested_lost_deletes_;
+  }
+
  private:
   const Document& input_;
   bool edit_;
   std::vector<std::string> warnings_;
+  std::vector<std::pair<const Node*, const Node*>> nested_lost_deletes_;
 };
 
 // What the runner rejects in an input, all in one place, before anything is translated.
 // Typed values become canonical, as a platform hands them to a mapping.
 void check_input(Document& document, Verdicts& verdicts);
+
+// Rejects the first delete that the input nests within a remove, if there is one, as it stands in the input.
+void check_nested_lost_deletes(const Verdicts& verdicts);
 
 // What a translation's settled output may not be, and what it must have written, so that exit 0 means output that is
 // valid in its model and asks for what the input asked.
