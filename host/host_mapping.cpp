@@ -1,7 +1,6 @@
 #include "host/host_mapping.h"
 
 #include <algorithm>
-#include <ranges>
 #include <vector>
 
 #include "ipstatic/entry_points.h"
@@ -46,8 +45,8 @@ void lift_whole_list_deletes(OutputNode& container, bool covers) {
   for (const OutputNode& entry : entries) {
     if (deletes_whole_list(entry)) wholes.push_back(&entry);
   }
-  // The chain runs from the newest to the oldest.
-  for (const OutputNode* whole : std::views::reverse(wholes)) take_delete(container, *whole);
+  std::ranges::reverse(wholes);  // The chain runs from the newest to the oldest.
+  for (const OutputNode* whole : wholes) take_delete(container, *whole);
   if (!wholes.empty()) {
     entries.remove_if([&](const OutputNode& entry) { return deletes_whole_list(entry) || (covers && !writes(entry)); });
   }
@@ -55,9 +54,7 @@ void lift_whole_list_deletes(OutputNode& container, bool covers) {
 
 void drop_removes_within_replace(Chain& chain) {
   if (second_of(chain) != nullptr) return;  // A leaf of a next hop given twice, which the output's rules reject.
-  chain.remove_if([](const OutputNode& node) {
-    return node.operation == Operation::remove && !node.contradiction;
-  });
+  chain.remove_if([](const OutputNode& node) { return node.operation == Operation::remove && !node.contradiction; });
 }
 
 std::vector<const char*> instance_types(const char* name, const char* type, bool edit) {

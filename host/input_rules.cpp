@@ -158,7 +158,7 @@ class NearestRemoves {
   }
 
   std::unordered_map<std::string, std::size_t> identities_;
-  std::unordered_map<std::size_t, const Node*> removes_;  // The nearest remove of each node.
+  std::unordered_map<std::size_t, const Node*> removes_;                 // The nearest remove of each node.
   std::unordered_map<const Node*, std::vector<std::size_t>> ancestors_;  // Those of each delete within a remove.
 };
 
@@ -549,7 +549,8 @@ class InputChecker {
   Document& document_;
   Verdicts& verdicts_;
   std::unordered_set<std::string_view> warned_untranslated_;
-  std::vector<std::pair<const Node*, const Node*>> nested_lost_deletes_;  // Each delete within a remove, and the remove.
+  std::vector<std::pair<const Node*, const Node*>>
+      nested_lost_deletes_;                // Each delete within a remove, and the remove.
   std::vector<const Node*> first_leaves_;  // Kept from one entry to the next, so that it is allocated once.
 };
 

@@ -150,16 +150,19 @@ class Checker {
     if (verdicts_.input().side() == schema::Side::native ? has_next_hop(route) : writes(route)) return;
     const std::string name = "the route " + quoted(ietf_route_name(route));
     if (holds_deleted(route)) {
-      return verdicts_.warn(route.line(), name + " would be left without a next hop, which IETF requires of every "
-                                                 "route: an IETF server refuses this edit");
+      return verdicts_.warn(route.line(), name +
+                                              " would be left without a next hop, which IETF requires of every "
+                                              "route: an IETF server refuses this edit");
     }
-    verdicts_.warn(route.line(), name + " has no next hop, which IETF requires of a new route: an IETF server takes "
-                                        "it only where the route is stored already");
+    verdicts_.warn(route.line(), name +
+                                     " has no next hop, which IETF requires of a new route: an IETF server takes "
+                                     "it only where the route is stored already");
   }
 
   static bool holds_deleted(const OutputNode& node) {
     return std::ranges::any_of(node.children(), [](const Chain& chain) {
-      return std::ranges::any_of(chain, [](const OutputNode& child) { return child.deleted() || holds_deleted(child); });
+      return std::ranges::any_of(chain,
+                                 [](const OutputNode& child) { return child.deleted() || holds_deleted(child); });
     });
   }
 
@@ -243,11 +246,16 @@ class Checker {
   bool in_replace_ = false;
 };
 
-struct ValueHash {
-  std::size_t operator()(const std::pair<const schema::Node*, std::string_view>& leaf) const noexcept {
+// A leaf of the output by its schema node and value.
+using LeafValue = std::pair<const schema::Node*, std::string_view>;
+
+struct LeafValueHash {
+  std::size_t operator()(const LeafValue& leaf) const noexcept {
     return std::hash<const schema::Node*>()(leaf.first) ^ std::hash<std::string_view>()(leaf.second);
   }
 };
+
+using LeafValues = std::unordered_set<LeafValue, LeafValueHash>;
 
 // A lost delete must fail where nothing is stored, and the remove that takes its place need not. Nested, it is the
 // input's fault, found before any of the output's, and the first in the document is named: so it is here too, whatever
@@ -313,8 +321,7 @@ void check_read_selects(const OutputTree& tree, const Verdicts& verdicts) {
 }
 
 // The values that the output writes: those outside any delete or remove.
-void collect_written(const OutputNode& node, std::unordered_set<std::pair<const schema::Node*, std::string_view>,
-                                                                 ValueHash>& written) {
+void collect_written(const OutputNode& node, LeafValues& written) {
   if (node.deleted()) return;
   if (node.value != nullptr) written.emplace(node.schema, node.value);
   for (const Chain& chain : node.children()) {
@@ -325,7 +332,7 @@ void collect_written(const OutputNode& node, std::unordered_set<std::pair<const 
 // A last net below the rules: each value that an edit writes must reach the output, or the edit would lose it.
 void check_writes_kept(const OutputTree& tree, const Verdicts& verdicts) {
   if (tree.written_values().empty()) return;
-  std::unordered_set<std::pair<const schema::Node*, std::string_view>, ValueHash> written;
+  LeafValues written;
   collect_written(tree.root(), written);
   for (const auto& [leaf, value, source] : tree.written_values()) {
     if (written.contains({leaf, value})) continue;

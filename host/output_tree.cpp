@@ -129,8 +129,8 @@ void find_lost_deletes(std::span<OutputNode* const> twins, const Node* above, st
                        std::pmr::memory_resource& memory);
 
 // The twins' children of each schema node, grouped as their merge will group them.
-void find_lost_deletes_below(std::span<OutputNode* const> twins, const Node* above,
-                             std::vector<LostDelete>& lost, std::pmr::memory_resource& memory) {
+void find_lost_deletes_below(std::span<OutputNode* const> twins, const Node* above, std::vector<LostDelete>& lost,
+                             std::pmr::memory_resource& memory) {
   for (std::size_t i = 0; i < twins.front()->children().size(); ++i) {
     std::pmr::unordered_map<std::string, std::pmr::vector<OutputNode*>> groups(&memory);
     for (OutputNode* twin : twins) {
@@ -193,7 +193,7 @@ unsigned write_line(const OutputNode& node) {
 // What twins ask of their node: each delete and remove, and the first twin that writes in it.
 struct TwinsAsk {
   std::vector<const OutputNode*> deletes;  // Deletes and removes alike, the first being the one that names the node.
-  unsigned first_write = 0;  // Its line.
+  unsigned first_write = 0;                // Its line.
 };
 
 TwinsAsk ask_of(std::span<OutputNode* const> twins) {
@@ -370,19 +370,30 @@ bool OutputTree::add(const Write& write, std::span<const Level> hierarchy, bool 
       has_operations_ = has_operations_ || node->operation != Operation::merge;
       continue;
     }
-    if (merged && path->value != nullptr && is_written_value(*node->schema, index)) {
-      written_values_.push_back({path->target, path->value, write.source});
-    }
-    if (OutputNode& leaf = leaf_for(*node, index, path->value); index >= node->schema->key_count) {
-      node = &leaf;  // For a key, it is the entry that carries the operation.
-    }
+    if (merged) note_written_value(*node->schema, index, *path, write.source);
+    node = &node_of_leaf(*node, index, path->value);
   }
-  if (!implied && write.source != nullptr && is_deleted(*write.source)) mark_deleted(*node, *write.source);
-  if (implied && write.source != nullptr && info_of(*write.source).given == Operation::remove) {
-    node->remove_within = write.source;
-  }
+  if (write.source != nullptr) mark_operation(*node, *write.source, implied);
   if (write.value == nullptr && path->target->kind == Kind::leaf) valueless_leaves_.emplace_back(path->target, stem_);
   return true;
+}
+
+void OutputTree::note_written_value(const schema::Node& parent, std::size_t index, const ResolvedPath& path,
+                                    const Node* source) {
+  if (path.value != nullptr && is_written_value(parent, index))
+    written_values_.push_back({path.target, path.value, source});
+}
+
+// For a key, it is the entry that carries the operation.
+OutputNode& OutputTree::node_of_leaf(OutputNode& parent, std::size_t index, const char* value) {
+  OutputNode& leaf = leaf_for(parent, index, value);
+  return index >= parent.schema->key_count ? leaf : parent;
+}
+
+// A delete that one above implies is not marked, but a remove asked there is noted, as the nearest of a lost delete.
+void OutputTree::mark_operation(OutputNode& node, const Node& source, bool implied) {
+  if (!implied && is_deleted(source)) return mark_deleted(node, source);
+  if (implied && info_of(source).given == Operation::remove) node.remove_within = &source;
 }
 
 // The node's line is that of its delete, as written: a VRF's may be written on its name.

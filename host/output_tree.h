@@ -123,6 +123,9 @@ class OutputTree {
   OutputNode& add_child(OutputNode& parent, std::size_t index);
   OutputNode& instance_for(OutputNode& parent, std::span<const std::size_t> steps, std::span<const Level> hierarchy);
   OutputNode& leaf_for(OutputNode& parent, std::size_t index, const char* value);
+  void note_written_value(const schema::Node& parent, std::size_t index, const ResolvedPath& path, const Node* source);
+  OutputNode& node_of_leaf(OutputNode& parent, std::size_t index, const char* value);
+  void mark_operation(OutputNode& node, const Node& source, bool implied);
   void mark_deleted(OutputNode& node, const Node& source);
 
   Arena memory_;

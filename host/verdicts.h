@@ -34,7 +34,9 @@ class Verdicts {
 
   // A delete within a remove, which would take its place, is judged with the output's: twins may name a nearer remove,
   // or an earlier delete.
-  void defer_lost_delete(const Node& deleted, const Node& remove) { nested_lost_deletes_.emplace_back(&deleted, &remove); }
+  void defer_lost_delete(const Node& deleted, const Node& remove) {
+    nested_lost_deletes_.emplace_back(&deleted, &remove);
+  }
   [[nodiscard]] std::span<const std::pair<const Node*, const Node*>> nested_lost_deletes() const {
     return nested_lost_deletes_;
   }

@@ -473,7 +473,8 @@ TEST(Runner, Deletes) {
        native_routes("vrf-prefix{" + keys + " " + table("-" + by_address("192.0.2.1")) + "}"), left_without_next_hop()},
       {"a next hop", in_route("-next-hop"), native_routes("vrf-prefix{" + keys + " vrf-route{-vrf-next-hop-table}}"),
        left_without_next_hop()},
-      {"an IPv6 next hop, with the segment-routed ones", in_blue("ipv6{route{destination-prefix=2001:db8::/32 ~next-hop}}"),
+      {"an IPv6 next hop, with the segment-routed ones",
+       in_blue("ipv6{route{destination-prefix=2001:db8::/32 ~next-hop}}"),
        native_cast("vrf-prefixes{vrf-prefix{prefix=2001:db8:: prefix-length=32 ~vrf-route}}", "vrfipv6"),
        left_without_next_hop("2001:db8::/32")},
       {"an interface, by its name", in_route("next-hop{-outgoing-interface=eth0}"),
@@ -998,7 +999,8 @@ TEST(Runner, AnEditThatTheRunnerCannotTranslateFaithfullyIsRejected) {
            vrf_of("blue", prefix_deleted) + "}}",
        "13", "a delete below the remove on line 5 would be lost"},
       // Each group of twins in one list is judged: the second's verdict does not undo the first's.
-      {in_blue("ipv4{~" + route + " route{destination-prefix=10.0.0.0/8 -next-hop} ~route{destination-prefix=11.0.0.0/8} "
+      {in_blue("ipv4{~" + route +
+               " route{destination-prefix=10.0.0.0/8 -next-hop} ~route{destination-prefix=11.0.0.0/8} "
                "route{destination-prefix=11.0.0.0/8}}"),
        "15", "a delete below the remove on line 11 would be lost\n"},
       // The delete of an entry beside its remove still lies below the remove of its VRF.
@@ -1183,7 +1185,8 @@ TEST(Runner, ALostDeleteIsNamedWithTheNearestRemoveInEveryOrder) {
            // A delete within a remove is judged with its twins: the nearest remove may be another's, and the first
            // delete may lie outside the remove.
            {in_protocols("stNUMBER"),
-            {"static-routes{~ipv4{route{destination-prefix=10.0.0.0/8 -next-hop}}}", "static-routes{ipv4{~" + route + "}}"},
+            {"static-routes{~ipv4{route{destination-prefix=10.0.0.0/8 -next-hop}}}",
+             "static-routes{ipv4{~" + route + "}}"},
             "next-hop nc:operation='delete'",
             "route nc:operation='remove'"},
            {in_protocols("stNUMBER"),
@@ -1374,6 +1377,7 @@ TEST(Runner, NoWriteIsLostAmongTwinsInAnyOrder) {
                           {"families", 4, "st0", [](const std::string& twins) { return in_blue(twins); }}}) {
     for (const std::vector<Twin>& family : chosen_families(twin_pool(split.above), random)) {
       std::vector<std::string> twins;
+      twins.reserve(family.size());
       for (const Twin& twin : family) {
         twins.push_back(replace_all(twin_notation(twin, split.above), "PROTOCOL", split.protocol));
       }
