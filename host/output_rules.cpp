@@ -38,7 +38,7 @@ bool is_delete_carried(const Node& node) {
 
 class Checker {
  public:
-  explicit Checker(Verdicts& verdicts) : verdicts_(verdicts) {}
+  Checker(Verdicts& verdicts, bool has_deletes) : verdicts_(verdicts), has_deletes_(has_deletes) {}
 
   void check(const OutputNode& node) {
     trail_.push_back(&node);
@@ -51,6 +51,7 @@ class Checker {
                  quoted(node.stem->tag) + R"( away whether it is stored or not, write "remove" on it instead)");
     }
     const bool was_in_replace = std::exchange(in_replace_, in_replace_ || node.operation == Operation::replace);
+    const bool was_in_delete = std::exchange(in_delete_, in_delete_ || node.deleted());
     if (node.schema->one_next_hop && !is_native_next_hop_deleted()) {
       check_given_once(node);
       check_one_next_hop(node);
@@ -68,6 +69,7 @@ class Checker {
     }
     trail_.pop_back();
     in_replace_ = was_in_replace;
+    in_delete_ = was_in_delete;
   }
 
  private:
@@ -113,7 +115,7 @@ class Checker {
   // A delete names its node by its keys alone, so the next hops that a deleted native route holds only stand in the
   // delete, however many. An IETF route, deleted or not, can hold but one.
   [[nodiscard]] bool is_native_next_hop_deleted() const {
-    return verdicts_.input().side() == schema::Side::ietf && std::ranges::any_of(trail_, &OutputNode::deleted);
+    return in_delete_ && verdicts_.input().side() == schema::Side::ietf;
   }
 
   // An entry without its keys is no entry, though a read may select by some. A delete of a whole list was made one of
@@ -147,7 +149,7 @@ class Checker {
         std::ranges::any_of(trail_, &OutputNode::deleted)) {
       return;
     }
-    if (verdicts_.input().side() == schema::Side::native ? has_next_hop(route) : writes(route)) return;
+    if (verdicts_.input().side() == schema::Side::native ? has_next_hop(route) : !lacks_next_hop(route)) return;
     const std::string name = "the route " + quoted(ietf_route_name(route));
     if (holds_deleted(route)) {
       return verdicts_.warn(route.line(), name +
@@ -157,6 +159,20 @@ class Checker {
     verdicts_.warn(route.line(), name +
                                      " has no next hop, which IETF requires of a new route: an IETF server takes "
                                      "it only where the route is stored already");
+  }
+
+  // Whether an IETF route's native one holds no next hop: it only names the route, or deletes what it holds.
+  [[nodiscard]] bool lacks_next_hop(const OutputNode& route) const {
+    return names_only(route) || (has_deletes_ && !writes(route));
+  }
+
+  // Whether the node holds nothing but its keys and empty containers.
+  static bool names_only(const OutputNode& node) {
+    return std::ranges::all_of(node.children().subspan(node.schema->key_count), [](const Chain& chain) {
+      return std::ranges::all_of(chain, [](const OutputNode& child) {
+        return !child.deleted() && child.schema->kind == Kind::container && names_only(child);
+      });
+    });
   }
 
   static bool holds_deleted(const OutputNode& node) {
@@ -244,18 +260,9 @@ class Checker {
   Verdicts& verdicts_;
   std::vector<const OutputNode*> trail_;
   bool in_replace_ = false;
+  bool in_delete_ = false;  // Within a deleted or removed node, itself included.
+  bool has_deletes_;
 };
-
-// A leaf of the output by its schema node and value.
-using LeafValue = std::pair<const schema::Node*, std::string_view>;
-
-struct LeafValueHash {
-  std::size_t operator()(const LeafValue& leaf) const noexcept {
-    return std::hash<const schema::Node*>()(leaf.first) ^ std::hash<std::string_view>()(leaf.second);
-  }
-};
-
-using LeafValues = std::unordered_set<LeafValue, LeafValueHash>;
 
 // A lost delete must fail where nothing is stored, and the remove that takes its place need not. Nested, it is the
 // input's fault, found before any of the output's, and the first in the document is named: so it is here too, whatever
@@ -321,24 +328,45 @@ void check_read_selects(const OutputTree& tree, const Verdicts& verdicts) {
 }
 
 // The values that the output writes: those outside any delete or remove.
-void collect_written(const OutputNode& node, LeafValues& written) {
+void collect_written(const OutputNode& node, std::unordered_set<std::string_view>& written) {
   if (node.deleted()) return;
-  if (node.value != nullptr) written.emplace(node.schema, node.value);
+  if (node.value != nullptr) written.emplace(node.value);
   for (const Chain& chain : node.children()) {
     for (const OutputNode& child : chain) collect_written(child, written);
   }
 }
 
-// A last net below the rules: each value that an edit writes must reach the output, or the edit would lose it.
-void check_writes_kept(const OutputTree& tree, const Verdicts& verdicts) {
-  if (tree.written_values().empty()) return;
-  LeafValues written;
-  collect_written(tree.root(), written);
-  for (const auto& [leaf, value, source] : tree.written_values()) {
-    if (written.contains({leaf, value})) continue;
-    verdicts.reject(line_of(*source), quoted(source->tag) + " " + quoted(value) +
+// A leaf's value that asks for something to be stored, as `writes` counts it: one beside the keys, or the key of a next
+// hop.
+bool is_written_value(const Node& leaf, const schema::Node& parent) {
+  const schema::Node* const schema = schema_of(leaf);
+  if (schema == nullptr || schema->kind != Kind::leaf || leaf.value == nullptr) return false;
+  return schema::is_key_of(parent, schema) ? parent.ietf_next_hop : schema != &schema::instance_type_leaf();
+}
+
+// Each value that the library wrote from, and that the edit writes outside any delete or remove, must be among the
+// output's.
+void check_written_below(const Node& node, const std::unordered_set<std::string_view>& written,
+                         const Verdicts& verdicts) {
+  const schema::Node* const schema = schema_of(node);
+  if (schema == nullptr || is_deleted(node)) return;
+  for (const Node& child : children_of(node)) {
+    if (!is_deleted(child) && info_of(child).written_from && is_written_value(child, *schema) &&
+        !written.contains(child.value)) {
+      verdicts.reject(line_of(child), quoted(child.tag) + " " + quoted(child.value) +
                                           " is written, but would not reach the output: the edit would lose it");
+    }
+    check_written_below(child, written, verdicts);
   }
+}
+
+// A last net below the rules: a value that an edit writes must reach the output, or the edit would lose it. Only a
+// delete or a remove could take its place.
+void check_writes_kept(const OutputTree& tree, const Verdicts& verdicts) {
+  if (!verdicts.edit() || !tree.has_deletes()) return;
+  std::unordered_set<std::string_view> written;
+  collect_written(tree.root(), written);
+  check_written_below(verdicts.input().root(), written, verdicts);
 }
 
 }  // namespace
@@ -356,7 +384,7 @@ void check_output(const OutputTree& output, Verdicts& verdicts) {
   check_lost_deletes(output, verdicts);
   check_operations_carried(verdicts.input().root(), verdicts);
   check_read_selects(output, verdicts);
-  Checker(verdicts).check(output.root());
+  Checker(verdicts, output.has_deletes()).check(output.root());
   check_interfaces_kept(output, verdicts);
   check_writes_kept(output, verdicts);
 }

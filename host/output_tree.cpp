@@ -26,13 +26,6 @@ const Node* owner_of_new_node(bool named, std::span<const Level> hierarchy) {
   return named || outermost_entry == hierarchy.end() ? hierarchy.back().node : outermost_entry->node;
 }
 
-// A value that asks for something to be stored, as `writes` counts it: a leaf's beside the keys, or the key of a next
-// hop.
-bool is_written_value(const schema::Node& parent, std::size_t index) {
-  const bool is_key = index < parent.key_count;
-  return is_key ? parent.ietf_next_hop : &parent.children[index] != &schema::instance_type_leaf();
-}
-
 bool holds_value(const OutputNode& node) {
   return node.value != nullptr || std::ranges::any_of(node.children(), [](const Chain& chain) {
            return std::ranges::any_of(chain, holds_value);
@@ -251,26 +244,44 @@ void merge_twins(std::span<OutputNode* const> twins, bool covered, std::vector<L
 }
 
 // Groups a chain's nodes by identity and merges each group, so that each node is judged on all of its twins as they
-// are written, whatever their order. The later twins leave the chain until they are merged.
-void merge_equals(Chain& chain, bool covered, std::vector<LostDelete>& lost) {
+// are written, whatever their order. The later twins leave the chain until they are merged. A node without twins is
+// judged only where `judge_alone`: without deletes in the tree, it has nothing to judge.
+void merge_equals(Chain& chain, bool covered, bool judge_alone, std::vector<LostDelete>& lost) {
   std::pmr::monotonic_buffer_resource memory;
+  struct Seen {
+    OutputNode* first;
+    std::pmr::vector<OutputNode*>* twins = nullptr;  // Once it has any, with itself first.
+  };
+  std::pmr::deque<Seen> order(&memory);  // Each node that comes first, where they are judged alone too.
   std::pmr::deque<std::pmr::vector<OutputNode*>> groups(&memory);
-  std::pmr::unordered_map<std::string, std::size_t> group_of(&memory);
+  std::pmr::unordered_map<std::string, Seen*> seen(static_cast<std::size_t>(std::ranges::distance(chain)), &memory);
   Chain later_twins(chain.get_allocator());
   for (auto before = chain.before_begin(); std::next(before) != chain.end();) {
     OutputNode& node = *std::next(before);
     std::optional<std::string> key = identity(node);
-    const auto [known, is_new] =
-        key ? group_of.try_emplace(std::move(*key), groups.size()) : std::pair{group_of.end(), true};
+    const auto [known, is_new] = key ? seen.try_emplace(std::move(*key)) : std::pair{seen.end(), true};
     if (is_new) {
-      groups.emplace_back(1, &node);
+      Seen* const first = judge_alone ? &order.emplace_back(Seen{&node}) : nullptr;
+      if (known != seen.end()) known->second = first != nullptr ? first : &order.emplace_back(Seen{&node});
       ++before;
-    } else {
-      groups[known->second].push_back(&node);
-      later_twins.splice_after(later_twins.before_begin(), chain, before);
+      continue;
     }
+    Seen& first = *known->second;
+    if (first.twins == nullptr) {
+      first.twins = &groups.emplace_back();
+      first.twins->push_back(first.first);
+    }
+    first.twins->push_back(&node);
+    later_twins.splice_after(later_twins.before_begin(), chain, before);
   }
-  for (const auto& twins : groups) merge_twins(twins, covered, lost);
+  if (!judge_alone) {
+    for (const auto& twins : groups) merge_twins(twins, covered, lost);
+    return;
+  }
+  for (Seen& each : order) {
+    merge_twins(each.twins != nullptr ? std::span<OutputNode* const>(*each.twins) : std::span(&each.first, 1), covered,
+                lost);
+  }
 }
 
 // What the nodes above a node do to all that lies below them.
@@ -278,6 +289,7 @@ struct Above {
   bool deletes = false;
   bool covers = false;  // A delete or a remove that meets no write covers all below it, twins and all.
   bool replaces = false;
+  bool judges = true;  // Where the tree has no deletes, twins are only merged.
 };
 
 // Notes in `lost` each delete within the node that a remove would lose, and whether a write that a delete or remove
@@ -294,7 +306,9 @@ void settle_node(OutputNode& node, Above above, std::vector<LostDelete>& lost) {
       chain.remove_if(std::not_fn(holds_value));
     }
     chain.reverse();
-    merge_equals(chain, above.covers, lost);
+    const bool judge_alone = above.judges && !above.covers;
+    if (judge_alone || second_of(chain) != nullptr)
+      merge_equals(chain, above.covers || !above.judges, judge_alone, lost);
     if (above.replaces) drop_removes_within_replace(chain);
     if (schema.kind == Kind::leaf) continue;
     for (OutputNode& child : chain) settle_node(child, above, lost);
@@ -329,11 +343,12 @@ void take_delete(OutputNode& node, const OutputNode& other) {
 }
 
 bool writes(const OutputNode& node) {
+  static const schema::Node& instance_type = schema::instance_type_leaf();
   if (node.deleted()) return false;
   if (node.schema->kind == Kind::leaf || node.schema->ietf_next_hop) return true;
   return std::ranges::any_of(node.children().subspan(node.schema->key_count), [](const Chain& chain) {
-    return std::ranges::any_of(
-        chain, [](const OutputNode& child) { return child.schema != &schema::instance_type_leaf() && writes(child); });
+    return std::ranges::any_of(chain,
+                               [](const OutputNode& child) { return child.schema != &instance_type && writes(child); });
   });
 }
 
@@ -370,18 +385,11 @@ bool OutputTree::add(const Write& write, std::span<const Level> hierarchy, bool 
       has_operations_ = has_operations_ || node->operation != Operation::merge;
       continue;
     }
-    if (merged) note_written_value(*node->schema, index, *path, write.source);
     node = &node_of_leaf(*node, index, path->value);
   }
   if (write.source != nullptr) mark_operation(*node, *write.source, implied);
   if (write.value == nullptr && path->target->kind == Kind::leaf) valueless_leaves_.emplace_back(path->target, stem_);
   return true;
-}
-
-void OutputTree::note_written_value(const schema::Node& parent, std::size_t index, const ResolvedPath& path,
-                                    const Node* source) {
-  if (path.value != nullptr && is_written_value(parent, index))
-    written_values_.push_back({path.target, path.value, source});
 }
 
 // For a key, it is the entry that carries the operation.
@@ -402,10 +410,11 @@ void OutputTree::mark_deleted(OutputNode& node, const Node& source) {
   node.operation = deleted_operation(source);
   node.delete_asked = delete_is_asked(source);
   has_operations_ = true;
+  has_deletes_ = true;
   if (const char* const key = key_of_deleted_entry(source, node)) leaf_for(node, 0, key);
 }
 
-void OutputTree::settle() { settle_node(root_, {}, lost_deletes_); }
+void OutputTree::settle() { settle_node(root_, {.judges = has_deletes_}, lost_deletes_); }
 
 OutputTree::ResolvedPath* OutputTree::resolve(std::string_view path) {
   if (const auto known = paths_.find(path); known != paths_.end()) return &known->second;

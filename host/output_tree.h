@@ -94,16 +94,9 @@ class OutputTree {
   // Until it is settled, its chains run from the newest to the oldest.
   [[nodiscard]] const OutputNode& root() const { return root_; }
   [[nodiscard]] bool has_operations() const { return has_operations_; }
+  [[nodiscard]] bool has_deletes() const { return has_deletes_; }
   // Each delete that a remove beside it or above it would lose, with that remove.
   [[nodiscard]] std::span<const LostDelete> lost_deletes() const { return lost_deletes_; }
-
-  // A value that an edit writes, outside any delete or remove.
-  struct WrittenValue {
-    const schema::Node* leaf;
-    const char* value;
-    const Node* source;
-  };
-  [[nodiscard]] std::span<const WrittenValue> written_values() const { return written_values_; }
 
   // Each leaf that a write named without a value, and the input node that the write stems from.
   [[nodiscard]] std::span<const std::pair<const schema::Node*, const Node*>> valueless_leaves() const {
@@ -123,7 +116,6 @@ class OutputTree {
   OutputNode& add_child(OutputNode& parent, std::size_t index);
   OutputNode& instance_for(OutputNode& parent, std::span<const std::size_t> steps, std::span<const Level> hierarchy);
   OutputNode& leaf_for(OutputNode& parent, std::size_t index, const char* value);
-  void note_written_value(const schema::Node& parent, std::size_t index, const ResolvedPath& path, const Node* source);
   OutputNode& node_of_leaf(OutputNode& parent, std::size_t index, const char* value);
   void mark_operation(OutputNode& node, const Node& source, bool implied);
   void mark_deleted(OutputNode& node, const Node& source);
@@ -131,9 +123,9 @@ class OutputTree {
   Arena memory_;
   PathMap<ResolvedPath> paths_;
   bool has_operations_ = false;
+  bool has_deletes_ = false;  // Deletes or removes, without which no twin covers another.
   std::vector<LostDelete> lost_deletes_;
   std::vector<std::pair<const schema::Node*, const Node*>> valueless_leaves_;
-  std::vector<WrittenValue> written_values_;
   const Node* stem_ = nullptr;  // What the write that is being added stems from.
   OutputNode root_;
 };
