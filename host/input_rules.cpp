@@ -6,17 +6,11 @@
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <span>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
-#include <utility>
-#include <vector>
 
 #include "host/host_mapping.h"
 #include "host/messages.h"
-#include "host/output_tree.h"
 #include "ipstatic/entry_points.h"
 
 namespace ipstatic::host {
@@ -112,56 +106,6 @@ std::string type_description(const schema::Node& leaf) {
   return family + (leaf.type == Type::address ? " address" : " prefix");
 }
 
-// A delete within a remove paired with that remove. Twins are one node, so a twin's remove may lie nearer above the
-// delete: of the removes of the nodes that hold it, as twins name them, the nearest is the one of the deepest node,
-// and of two at one depth, the first.
-class NearestRemoves {
- public:
-  NearestRemoves(const Node& root, std::span<const std::pair<const Node*, const Node*>> nested) {
-    for (const auto& [deleted, remove] : nested) ancestors_.try_emplace(deleted);
-    std::vector<std::size_t> trail;
-    walk(root, trail);
-  }
-
-  // The nearest remove above a delete that lies within this remove.
-  [[nodiscard]] const Node& above(const Node& deleted, const Node& remove) const {
-    const Node* nearest = &remove;
-    for (const std::size_t holder : ancestors_.at(&deleted)) {
-      const auto found = removes_.find(holder);
-      if (found != removes_.end() && is_nearer_remove(*found->second, *nearest)) nearest = found->second;
-    }
-    return *nearest;
-  }
-
- private:
-  // A node is named by its tag and the keys that tell its entries apart, below its parent's name.
-  std::size_t identity(std::size_t parent, const Node& node) {
-    std::string name = std::to_string(parent) + '/' + node.tag;
-    if (const schema::Node* const schema = schema_of(node)) {
-      for (const schema::Node& key : schema::keys_of(*schema)) {
-        const char* const value = key.fixed_value.empty() ? value_for(node, key) : nullptr;
-        name.append(1, '\0').append(value != nullptr ? value : "");
-      }
-    }
-    return identities_.try_emplace(std::move(name), identities_.size() + 1).first->second;
-  }
-
-  void walk(const Node& node, std::vector<std::size_t>& trail) {
-    if (const auto deleted = ancestors_.find(&node); deleted != ancestors_.end()) deleted->second = trail;
-    trail.push_back(identity(trail.empty() ? 0 : trail.back(), node));
-    if (info_of(node).given == Operation::remove) {
-      const auto [known, is_new] = removes_.try_emplace(trail.back(), &node);
-      if (!is_new && is_nearer_remove(node, *known->second)) known->second = &node;
-    }
-    for (const Node& child : children_of(node)) walk(child, trail);
-    trail.pop_back();
-  }
-
-  std::unordered_map<std::string, std::size_t> identities_;
-  std::unordered_map<std::size_t, const Node*> removes_;                 // The nearest remove of each node.
-  std::unordered_map<const Node*, std::vector<std::size_t>> ancestors_;  // Those of each delete within a remove.
-};
-
 class InputChecker {
  public:
   InputChecker(Document& document, Verdicts& verdicts) : document_(document), verdicts_(verdicts) {}
@@ -181,11 +125,6 @@ class InputChecker {
     }
     check_attributes();
     visit(root, {});
-    if (nested_lost_deletes_.empty()) return;
-    const NearestRemoves nearest(root, nested_lost_deletes_);
-    for (const auto& [deleted, remove] : nested_lost_deletes_) {
-      verdicts_.defer_lost_delete(*deleted, nearest.above(*deleted, *remove));
-    }
   }
 
  private:
@@ -278,10 +217,8 @@ class InputChecker {
   void check_operation_below(const Node& node, const Node& above) {
     const Operation given = info_of(node).given;
     const Operation above_given = info_of(above).given;
-    if (given == Operation::deleted && above_given == Operation::remove) {
-      nested_lost_deletes_.emplace_back(&node, &above);
-      return;
-    }
+    if (given == Operation::deleted && above_given == Operation::remove)
+      return verdicts_.defer_lost_delete(node, above);
     if (given != Operation::inherited && given != above_given &&
         !(given == Operation::merge && above_given == Operation::replace)) {
       reject(node, lost_below(given, above_given, line_of(above)));

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <span>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "host/host_mapping.h"
 #include "host/messages.h"
@@ -264,25 +268,97 @@ class Checker {
   bool has_deletes_;
 };
 
+// The input's nodes as twins name them, each by its tag and the keys that tell its entries apart, below its parent's
+// name: the deletes and the nearest remove asked of each, and the names of the nodes above the deletes asked of it.
+class TwinsInInput {
+ public:
+  TwinsInInput(const Node& root, std::span<const Node* const> deletes) {
+    for (const Node* deleted : deletes) above_.try_emplace(deleted);
+    std::vector<std::size_t> trail;
+    walk(root, trail);
+  }
+
+  // Whether a twin deletes a node above the delete, which covers it.
+  [[nodiscard]] bool is_covered(const Node& deleted) const {
+    return std::ranges::any_of(above_.at(&deleted), [&](std::size_t name) { return deleted_.contains(name); });
+  }
+
+  // Of the removes above a delete, the nearest: the remove of the deepest node, and of two at one depth, the first,
+  // whether it stands in an element of its own or within another remove.
+  [[nodiscard]] const Node& nearest_remove(const Node& deleted, const Node& remove) const {
+    const Node* nearest = &remove;
+    for (const std::size_t name : above_.at(&deleted)) {
+      const auto found = removes_.find(name);
+      if (found != removes_.end() && is_nearer_remove(*found->second, *nearest)) nearest = found->second;
+    }
+    return *nearest;
+  }
+
+ private:
+  std::size_t name_of(std::size_t parent, const Node& node) {
+    std::string name = std::to_string(parent) + '/' + node.tag;
+    if (const schema::Node* const schema = schema_of(node)) {
+      for (const schema::Node& key : schema::keys_of(*schema)) {
+        const char* const value = key.fixed_value.empty() ? value_for(node, key) : nullptr;
+        name.append(1, '\0').append(value != nullptr ? value : "");
+      }
+    }
+    return names_.try_emplace(std::move(name), names_.size() + 1).first->second;
+  }
+
+  void walk(const Node& node, std::vector<std::size_t>& trail) {
+    if (const auto deleted = above_.find(&node); deleted != above_.end()) deleted->second = trail;
+    trail.push_back(name_of(trail.empty() ? 0 : trail.back(), node));
+    const Operation given = info_of(node).given;
+    if (given == Operation::deleted) deleted_.insert(trail.back());
+    if (given == Operation::remove) {
+      const auto [known, is_new] = removes_.try_emplace(trail.back(), &node);
+      if (!is_new && is_nearer_remove(node, *known->second)) known->second = &node;
+    }
+    for (const Node& child : children_of(node)) walk(child, trail);
+    trail.pop_back();
+  }
+
+  std::unordered_map<std::string, std::size_t> names_;
+  std::unordered_set<std::size_t> deleted_;
+  std::unordered_map<std::size_t, const Node*> removes_;
+  std::unordered_map<const Node*, std::vector<std::size_t>> above_;
+};
+
+// The lost deletes of the output, and those that the input nests in removes, which its twins may cover, or which
+// the output's may name with another remove. In an edit where a node is both deleted and written, the write is the
+// reason, and a nested one is not placed in the output.
+std::vector<LostDelete> lost_deletes(const OutputTree& tree, const Verdicts& verdicts) {
+  std::vector<LostDelete> lost(tree.lost_deletes().begin(), tree.lost_deletes().end());
+  const auto nested = verdicts.nested_lost_deletes();
+  std::vector<const Node*> deletes;
+  for (const LostDelete& each : lost) deletes.push_back(each.deleted);
+  for (const auto& [deleted, remove] : nested) deletes.push_back(deleted);
+  const TwinsInInput twins(verdicts.input().root(), deletes);
+  std::unordered_map<unsigned, std::size_t> by_line;
+  for (std::size_t i = 0; i < lost.size(); ++i) by_line.emplace(line_of(*lost[i].deleted), i);
+  for (const auto& [deleted, remove] : nested) {
+    if (twins.is_covered(*deleted) || tree.has_contradictions()) continue;
+    const auto [known, is_new] = by_line.try_emplace(line_of(*deleted), lost.size());
+    if (is_new) lost.push_back({deleted, remove, false});
+  }
+  for (LostDelete& each : lost) each.remove = &twins.nearest_remove(*each.deleted, *each.remove);
+  return lost;
+}
+
 // A lost delete must fail where nothing is stored, and the remove that takes its place need not. Nested, it is the
 // input's fault, found before any of the output's, and the first in the document is named: so it is here too, whatever
 // the scope or the node that it was noted in. A read is warned of each. Where a delete or a remove above it meets a
 // write, the write is the reason.
 void check_lost_deletes(const OutputTree& tree, Verdicts& verdicts) {
-  std::vector<LostDelete> lost(tree.lost_deletes().begin(), tree.lost_deletes().end());
-  for (const auto& [deleted, remove] : verdicts.nested_lost_deletes()) {
-    const auto same = std::ranges::find(lost, line_of(*deleted), &LostDelete::deleted);
-    if (same == lost.end()) {
-      lost.push_back({line_of(*deleted), remove, false});
-    } else if (is_nearer_remove(*remove, *same->remove)) {
-      same->remove = remove;
-    }
-  }
+  if (tree.lost_deletes().empty() && verdicts.nested_lost_deletes().empty()) return;
+  std::vector<LostDelete> lost = lost_deletes(tree, verdicts);
   if (verdicts.edit()) std::erase_if(lost, &LostDelete::within_contradiction);
   std::ranges::sort(lost, {}, &LostDelete::lines);
   if (verdicts.edit() && !lost.empty()) lost.resize(1);
   for (const LostDelete& each : lost) {
-    verdicts.reject_in_edit(each.deleted, lost_below(Operation::deleted, Operation::remove, line_of(*each.remove)));
+    verdicts.reject_in_edit(line_of(*each.deleted),
+                            lost_below(Operation::deleted, Operation::remove, line_of(*each.remove)));
   }
 }
 

@@ -85,11 +85,11 @@ bool holds_delete(const OutputNode& node) {
 // What twins ask of their node itself: the line of its first asked delete, and its nearest remove, which may be one
 // that lies within the remove of a node above it.
 struct AskedOfNode {
-  unsigned deleted = 0;
+  const Node* deleted = nullptr;
   const Node* removed = nullptr;
 
   void take(const OutputNode& node) {
-    if (node.asks_delete()) deleted = earlier_line(deleted, node.line());
+    if (node.asks_delete() && (deleted == nullptr || node.line() < line_of(*deleted))) deleted = node.stem;
     if (node.asks_remove()) take_remove(*node.stem);
     if (node.remove_within != nullptr) take_remove(*node.remove_within);
   }
@@ -147,7 +147,7 @@ void find_lost_deletes(std::span<OutputNode* const> twins, const Node* above, st
                        std::pmr::memory_resource& memory) {
   if (std::ranges::none_of(twins, [](const OutputNode* twin) { return holds_delete(*twin); })) return;
   const AskedOfNode asked = asked_of_node(twins);
-  if (asked.deleted != 0) {
+  if (asked.deleted != nullptr) {
     if (above != nullptr) lost.push_back({asked.deleted, above, false});
     return;
   }
@@ -208,13 +208,21 @@ TwinsAsk ask_of(std::span<OutputNode* const> twins) {
   return ask;
 }
 
+// A remove alone among the twins' deletes and removes loses the deletes below it. Within a node both deleted and
+// written, they are not the reason that an edit is rejected for, but a read is warned of them.
+void find_lost_deletes_among(std::span<OutputNode* const> twins, const TwinsAsk& ask, Judgement& judgement,
+                             bool within_contradiction) {
+  if (std::ranges::any_of(ask.deletes, &OutputNode::asks_delete)) return;
+  const std::size_t before = judgement.lost.size();
+  std::pmr::monotonic_buffer_resource memory;
+  find_lost_deletes(twins, nullptr, judgement.lost, memory);
+  for (LostDelete& each : std::span(judgement.lost).subspan(before)) each.within_contradiction = within_contradiction;
+}
+
 // Where a delete or a remove of the node meets no write, it covers all that its twins ask: the twin that names it is
-// the node, with the operations of all. A remove alone loses the deletes below it.
-void cover_twins(std::span<OutputNode* const> twins, const TwinsAsk& ask, std::vector<LostDelete>& lost) {
-  if (std::ranges::none_of(ask.deletes, &OutputNode::asks_delete)) {
-    std::pmr::monotonic_buffer_resource memory;
-    find_lost_deletes(twins, nullptr, lost, memory);
-  }
+// the node, with the operations of all.
+void cover_twins(std::span<OutputNode* const> twins, const TwinsAsk& ask, Judgement& judgement) {
+  find_lost_deletes_among(twins, ask, judgement, false);
   OutputNode operations = *ask.deletes.front();
   for (const OutputNode* other : std::span(ask.deletes).subspan(1)) take_delete(operations, *other);
   OutputNode& kept = *twins.front();
@@ -232,12 +240,16 @@ void cover_twins(std::span<OutputNode* const> twins, const TwinsAsk& ask, std::v
 
 // Merges twins, the nodes of one identity, into the first, judged as if they were nested. A delete or remove of the
 // node that meets a write in it is a contradiction; otherwise it covers all that the twins ask.
-void merge_twins(std::span<OutputNode* const> twins, bool covered, std::vector<LostDelete>& lost) {
+void merge_twins(std::span<OutputNode* const> twins, bool covered, Judgement& judgement) {
   OutputNode& kept = *twins.front();
   const TwinsAsk ask = covered ? TwinsAsk{} : ask_of(twins);
-  if (!ask.deletes.empty() && ask.first_write == 0) return cover_twins(twins, ask, lost);
+  if (!ask.deletes.empty() && ask.first_write == 0) return cover_twins(twins, ask, judgement);
   std::optional<std::pair<unsigned, unsigned>> contradiction;
-  if (ask.first_write != 0) contradiction = std::minmax(ask.deletes.front()->line(), ask.first_write);
+  if (ask.first_write != 0) {
+    contradiction = std::minmax(ask.deletes.front()->line(), ask.first_write);
+    find_lost_deletes_among(twins, ask, judgement, true);
+    judgement.contradicted = true;
+  }
   for (OutputNode* const twin : twins.subspan(1)) merge_into(kept, *twin);
   lift_whole_list_deletes(kept, !contradiction);
   if (contradiction) kept.contradiction = contradiction;
@@ -246,7 +258,7 @@ void merge_twins(std::span<OutputNode* const> twins, bool covered, std::vector<L
 // Groups a chain's nodes by identity and merges each group, so that each node is judged on all of its twins as they
 // are written, whatever their order. The later twins leave the chain until they are merged. A node without twins is
 // judged only where `judge_alone`: without deletes in the tree, it has nothing to judge.
-void merge_equals(Chain& chain, bool covered, bool judge_alone, std::vector<LostDelete>& lost) {
+void merge_equals(Chain& chain, bool covered, bool judge_alone, Judgement& judgement) {
   std::pmr::monotonic_buffer_resource memory;
   struct Seen {
     OutputNode* first;
@@ -275,12 +287,12 @@ void merge_equals(Chain& chain, bool covered, bool judge_alone, std::vector<Lost
     later_twins.splice_after(later_twins.before_begin(), chain, before);
   }
   if (!judge_alone) {
-    for (const auto& twins : groups) merge_twins(twins, covered, lost);
+    for (const auto& twins : groups) merge_twins(twins, covered, judgement);
     return;
   }
   for (Seen& each : order) {
     merge_twins(each.twins != nullptr ? std::span<OutputNode* const>(*each.twins) : std::span(&each.first, 1), covered,
-                lost);
+                judgement);
   }
 }
 
@@ -294,8 +306,8 @@ struct Above {
 
 // Notes in `lost` each delete within the node that a remove would lose, and whether a write that a delete or remove
 // meets lies above it.
-void settle_node(OutputNode& node, Above above, std::vector<LostDelete>& lost) {
-  const std::size_t lost_before = lost.size();
+void settle_node(OutputNode& node, Above above, Judgement& judgement) {
+  const std::size_t lost_before = judgement.lost.size();
   above.deletes = above.deletes || node.deleted();
   above.covers = above.covers || (node.deleted() && !node.contradiction);
   above.replaces = above.replaces || node.operation == Operation::replace;
@@ -308,13 +320,13 @@ void settle_node(OutputNode& node, Above above, std::vector<LostDelete>& lost) {
     chain.reverse();
     const bool judge_alone = above.judges && !above.covers;
     if (judge_alone || second_of(chain) != nullptr)
-      merge_equals(chain, above.covers || !above.judges, judge_alone, lost);
+      merge_equals(chain, above.covers || !above.judges, judge_alone, judgement);
     if (above.replaces) drop_removes_within_replace(chain);
     if (schema.kind == Kind::leaf) continue;
-    for (OutputNode& child : chain) settle_node(child, above, lost);
+    for (OutputNode& child : chain) settle_node(child, above, judgement);
   }
   if (!node.contradiction) return;
-  for (LostDelete& each : std::span(lost).subspan(lost_before)) each.within_contradiction = true;
+  for (LostDelete& each : std::span(judgement.lost).subspan(lost_before)) each.within_contradiction = true;
 }
 
 }  // namespace
@@ -414,7 +426,7 @@ void OutputTree::mark_deleted(OutputNode& node, const Node& source) {
   if (const char* const key = key_of_deleted_entry(source, node)) leaf_for(node, 0, key);
 }
 
-void OutputTree::settle() { settle_node(root_, {.judges = has_deletes_}, lost_deletes_); }
+void OutputTree::settle() { settle_node(root_, {.judges = has_deletes_}, judgement_); }
 
 OutputTree::ResolvedPath* OutputTree::resolve(std::string_view path) {
   if (const auto known = paths_.find(path); known != paths_.end()) return &known->second;

@@ -18,13 +18,19 @@ namespace ipstatic::host {
 
 struct OutputNode;
 
-// The line of a delete, and the remove that would take its place: nested, the remove would be the delete's.
+// A delete, and the remove that would take its place: nested, the remove would be the delete's.
 struct LostDelete {
-  unsigned deleted;
+  const Node* deleted;
   const Node* remove;
   bool within_contradiction;  // Below a node both deleted and written, the reason that an edit is rejected for.
 
-  [[nodiscard]] std::pair<unsigned, unsigned> lines() const { return {deleted, line_of(*remove)}; }
+  [[nodiscard]] std::pair<unsigned, unsigned> lines() const { return {line_of(*deleted), line_of(*remove)}; }
+};
+
+// What settling finds among twins.
+struct Judgement {
+  std::vector<LostDelete> lost;
+  bool contradicted = false;  // A node is both deleted and written.
 };
 
 // Of two removes of one node, the nearer to what lies below: the one asked deeper in the input, as a remove of "ipv4"
@@ -96,7 +102,8 @@ class OutputTree {
   [[nodiscard]] bool has_operations() const { return has_operations_; }
   [[nodiscard]] bool has_deletes() const { return has_deletes_; }
   // Each delete that a remove beside it or above it would lose, with that remove.
-  [[nodiscard]] std::span<const LostDelete> lost_deletes() const { return lost_deletes_; }
+  [[nodiscard]] std::span<const LostDelete> lost_deletes() const { return judgement_.lost; }
+  [[nodiscard]] bool has_contradictions() const { return judgement_.contradicted; }
 
   // Each leaf that a write named without a value, and the input node that the write stems from.
   [[nodiscard]] std::span<const std::pair<const schema::Node*, const Node*>> valueless_leaves() const {
@@ -124,7 +131,7 @@ class OutputTree {
   PathMap<ResolvedPath> paths_;
   bool has_operations_ = false;
   bool has_deletes_ = false;  // Deletes or removes, without which no twin covers another.
-  std::vector<LostDelete> lost_deletes_;
+  Judgement judgement_;
   std::vector<std::pair<const schema::Node*, const Node*>> valueless_leaves_;
   const Node* stem_ = nullptr;  // What the write that is being added stems from.
   OutputNode root_;

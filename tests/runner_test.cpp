@@ -682,6 +682,9 @@ TEST(Runner, TwinsAreCarriedAsTheOuterDelete) {
        native_routes("-vrf-prefix{" + keys + " " + table(by_address("192.0.2.1")) + "} -vrf-prefix{" + keys + " " +
                      table(by_address("192.0.2.2")) + "}"),
        in_blue("ipv4{-" + ietf_route("10.0.0.0", "192.0.2.1") + "}", written_protocol)},
+      {"a route deleted, beside its remove with its next hop deleted",
+       in_blue("ipv4{-" + route + " ~route{destination-prefix=10.0.0.0/8 -next-hop}}"),
+       native_routes("-vrf-prefix{" + keys + "}")},
       {"a route deleted with one address, beside another address removed",
        in_blue("ipv4{-" + ietf_route("10.0.0.0", "192.0.2.1") +
                " route{destination-prefix=10.0.0.0/8 next-hop{~next-hop-address=192.0.2.2}}}"),
@@ -763,6 +766,15 @@ TEST(Runner, Reads) {
           in_blue("~ipv4 ipv4{-" + route + "} ~ipv6 ipv6{-route{destination-prefix=2001:db8::/32}}"), all_of_blue,
           ":12: a delete below the remove on line 10 would be lost\nymap-run: warning: standard input:16: a delete "
           "below the remove on line 14 would be lost\n"},
+         {"a delete below another element's remove is lost, though a route beside it is written",
+          in_two_protocols(
+              "~ipv4", "ipv4{-" + route + " route{destination-prefix=11.0.0.0/8 next-hop{outgoing-interface=eth0}}}"),
+          native_cast("~vrf-prefixes{-vrf-prefix{prefix=10.0.0.0 prefix-length=8} vrf-prefix{prefix=11.0.0.0 "
+                      "prefix-length=8 " +
+                      table("vrf-next-hop-interface-name{interface-name=eth0}") + "}}"),
+          ":16: a delete below the remove on line 10 would be lost\nymap-run: warning: standard input:18: the output's "
+          "/router-static/vrfs/vrf[vrf-name='blue']/address-family/vrfipv4/vrf-unicast/vrf-prefixes would be both "
+          "deleted and written, here and on line 10\n"},
          {"each of two deletes below one remove is lost",
           in_blue("~ipv4 ipv4{-" + route + " -route{destination-prefix=11.0.0.0/8}}"), native_cast("~vrf-prefixes"),
           ":12: a delete below the remove on line 10 would be lost\nymap-run: warning: standard input:14: a delete "
@@ -1204,6 +1216,15 @@ TEST(Runner, ALostDeleteIsNamedWithTheNearestRemoveInEveryOrder) {
              "static-routes{ipv4{route{destination-prefix=10.0.0.0/8 ~next-hop{-outgoing-interface=eth0}}}}"},
             "outgoing-interface nc:operation='delete'",
             "next-hop nc:operation='remove'"},
+           // A twin's delete covers one nested in a remove, and a remove within another counts as nearer.
+           {in_protocols("stNUMBER"),
+            {"static-routes{~ipv4{route{destination-prefix=10.0.0.0/8 -next-hop}}}", deleted_route, "~static-routes"},
+            route_deleted,
+            "ipv4 nc:operation='remove'"},
+           {in_protocols("stNUMBER"),
+            {"~static-routes{~ipv4}", deleted_route},
+            route_deleted,
+            "ipv4 nc:operation='remove'"},
            // The route's delete covers its next hop's, wherever each stands.
            {in_protocols("stNUMBER"),
             {deleted_next_hop, deleted_route, "static-routes{~ipv4}"},
@@ -1720,6 +1741,10 @@ TEST(Runner, AnEditThatContradictsItselfIsRejected) {
                                          "static-routes{ipv4{route{destination-prefix=10.0.0.0/8 "
                                          "next-hop{-next-hop-address=192.0.2.1}}}}")),
        "14", both + ", here and on line 6\n"},
+      // A write is the reason beside a delete nested in a remove.
+      {in_blue("ipv4{~route{destination-prefix=10.0.0.0/8 -next-hop} route{destination-prefix=10.0.0.0/8 "
+               "next-hop{outgoing-interface=eth0}}}"),
+       "14", both + ", here and on line 11\n"},
       // Of the writes that meet one delete, the first is named.
       {in_blue_protocols(static_protocol("st0", "static-routes{ipv4{-" + route + "}}") +
                          static_protocol("st1", "static-routes{ipv4{" + written + "}}") +
