@@ -157,8 +157,9 @@ class Checker {
     const std::string name = "the route " + quoted(ietf_route_name(route));
     if (holds_deleted(route)) {
       return verdicts_.warn(route.line(), name +
-                                              " would be left without a next hop, which IETF requires of every "
-                                              "route: an IETF server refuses this edit");
+                                              " would be left without a next hop where the edit takes away a "
+                                              "stored one, which IETF requires of every route: an IETF server "
+                                              "refuses this edit there");
     }
     verdicts_.warn(route.line(), name +
                                      " has no next hop, which IETF requires of a new route: an IETF server takes "

@@ -301,7 +301,8 @@ std::string without_next_hop(const std::string& prefix, const std::string& line 
 // The warning of an IETF route whose next hop a merge deletes, on the line of the route.
 std::string left_without_next_hop(const std::string& prefix = "10.0.0.0/8") {
   return ":11: the route \"" + prefix +
-         "\" would be left without a next hop, which IETF requires of every route: an IETF server refuses this edit\n";
+         "\" would be left without a next hop where the edit takes away a stored one, which IETF requires of every "
+         "route: an IETF server refuses this edit there\n";
 }
 
 TEST(Runner, WritesReachTheRightEntries) {
