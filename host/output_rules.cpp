@@ -55,7 +55,6 @@ class Checker {
                  quoted(node.stem->tag) + R"( away whether it is stored or not, write "remove" on it instead)");
     }
     const bool was_in_replace = std::exchange(in_replace_, in_replace_ || node.operation == Operation::replace);
-    const bool was_in_delete = std::exchange(in_delete_, in_delete_ || node.deleted());
     if (node.schema->one_next_hop && !is_native_next_hop_deleted()) {
       check_given_once(node);
       check_one_next_hop(node);
@@ -73,7 +72,6 @@ class Checker {
     }
     trail_.pop_back();
     in_replace_ = was_in_replace;
-    in_delete_ = was_in_delete;
   }
 
  private:
@@ -119,7 +117,8 @@ class Checker {
   // A delete names its node by its keys alone, so the next hops that a deleted native route holds only stand in the
   // delete, however many. An IETF route, deleted or not, can hold but one.
   [[nodiscard]] bool is_native_next_hop_deleted() const {
-    return in_delete_ && verdicts_.input().side() == schema::Side::ietf;
+    return has_deletes_ && verdicts_.input().side() == schema::Side::ietf &&
+           std::ranges::any_of(trail_, &OutputNode::deleted);
   }
 
   // An entry without its keys is no entry, though a read may select by some. A delete of a whole list was made one of
@@ -265,7 +264,6 @@ class Checker {
   Verdicts& verdicts_;
   std::vector<const OutputNode*> trail_;
   bool in_replace_ = false;
-  bool in_delete_ = false;  // Within a deleted or removed node, itself included.
   bool has_deletes_;
 };
 
@@ -333,6 +331,7 @@ std::vector<LostDelete> lost_deletes(const OutputTree& tree, const Verdicts& ver
   std::vector<LostDelete> lost(tree.lost_deletes().begin(), tree.lost_deletes().end());
   const auto nested = verdicts.nested_lost_deletes();
   std::vector<const Node*> deletes;
+  deletes.reserve(lost.size() + nested.size());
   for (const LostDelete& each : lost) deletes.push_back(each.deleted);
   for (const auto& [deleted, remove] : nested) deletes.push_back(deleted);
   const TwinsInInput twins(verdicts.input().root(), deletes);

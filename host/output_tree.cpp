@@ -82,20 +82,14 @@ bool holds_delete(const OutputNode& node) {
          });
 }
 
-// What twins ask of their node itself: the line of its first asked delete, and its nearest remove, which may be one
-// that lies within the remove of a node above it.
+// What twins ask of their node itself: its first asked delete, and its nearest remove.
 struct AskedOfNode {
   const Node* deleted = nullptr;
   const Node* removed = nullptr;
 
   void take(const OutputNode& node) {
     if (node.asks_delete() && (deleted == nullptr || node.line() < line_of(*deleted))) deleted = node.stem;
-    if (node.asks_remove()) take_remove(*node.stem);
-    if (node.remove_within != nullptr) take_remove(*node.remove_within);
-  }
-
-  void take_remove(const Node& remove) {
-    if (removed == nullptr || is_nearer_remove(remove, *removed)) removed = &remove;
+    if (node.asks_remove() && (removed == nullptr || is_nearer_remove(*node.stem, *removed))) removed = node.stem;
   }
 };
 
@@ -208,6 +202,17 @@ TwinsAsk ask_of(std::span<OutputNode* const> twins) {
   return ask;
 }
 
+// What the nodes above a node do to all that lies below them.
+struct Above {
+  bool deletes = false;
+  bool covers = false;       // A delete or a remove that meets no write covers all below it, twins and all.
+  bool contradicts = false;  // A node above is both deleted and written, which is the reason to reject an edit.
+  bool replaces = false;
+  bool judges = true;  // Where the tree has no deletes, twins are only merged.
+
+  [[nodiscard]] bool only_merges() const { return covers || !judges; }
+};
+
 // A remove alone among the twins' deletes and removes loses the deletes below it. Within a node both deleted and
 // written, they are not the reason that an edit is rejected for, but a read is warned of them.
 void find_lost_deletes_among(std::span<OutputNode* const> twins, const TwinsAsk& ask, Judgement& judgement,
@@ -221,8 +226,8 @@ void find_lost_deletes_among(std::span<OutputNode* const> twins, const TwinsAsk&
 
 // Where a delete or a remove of the node meets no write, it covers all that its twins ask: the twin that names it is
 // the node, with the operations of all.
-void cover_twins(std::span<OutputNode* const> twins, const TwinsAsk& ask, Judgement& judgement) {
-  find_lost_deletes_among(twins, ask, judgement, false);
+void cover_twins(std::span<OutputNode* const> twins, const TwinsAsk& ask, const Above& above, Judgement& judgement) {
+  find_lost_deletes_among(twins, ask, judgement, above.contradicts);
   OutputNode operations = *ask.deletes.front();
   for (const OutputNode* other : std::span(ask.deletes).subspan(1)) take_delete(operations, *other);
   OutputNode& kept = *twins.front();
@@ -240,10 +245,10 @@ void cover_twins(std::span<OutputNode* const> twins, const TwinsAsk& ask, Judgem
 
 // Merges twins, the nodes of one identity, into the first, judged as if they were nested. A delete or remove of the
 // node that meets a write in it is a contradiction; otherwise it covers all that the twins ask.
-void merge_twins(std::span<OutputNode* const> twins, bool covered, Judgement& judgement) {
+void merge_twins(std::span<OutputNode* const> twins, const Above& above, Judgement& judgement) {
   OutputNode& kept = *twins.front();
-  const TwinsAsk ask = covered ? TwinsAsk{} : ask_of(twins);
-  if (!ask.deletes.empty() && ask.first_write == 0) return cover_twins(twins, ask, judgement);
+  const TwinsAsk ask = above.only_merges() ? TwinsAsk{} : ask_of(twins);
+  if (!ask.deletes.empty() && ask.first_write == 0) return cover_twins(twins, ask, above, judgement);
   std::optional<std::pair<unsigned, unsigned>> contradiction;
   if (ask.first_write != 0) {
     contradiction = std::minmax(ask.deletes.front()->line(), ask.first_write);
@@ -257,8 +262,9 @@ void merge_twins(std::span<OutputNode* const> twins, bool covered, Judgement& ju
 
 // Groups a chain's nodes by identity and merges each group, so that each node is judged on all of its twins as they
 // are written, whatever their order. The later twins leave the chain until they are merged. A node without twins is
-// judged only where `judge_alone`: without deletes in the tree, it has nothing to judge.
-void merge_equals(Chain& chain, bool covered, bool judge_alone, Judgement& judgement) {
+// judged too unless twins are only merged.
+void merge_equals(Chain& chain, const Above& above, Judgement& judgement) {
+  const bool judge_alone = !above.only_merges();
   std::pmr::monotonic_buffer_resource memory;
   struct Seen {
     OutputNode* first;
@@ -287,29 +293,20 @@ void merge_equals(Chain& chain, bool covered, bool judge_alone, Judgement& judge
     later_twins.splice_after(later_twins.before_begin(), chain, before);
   }
   if (!judge_alone) {
-    for (const auto& twins : groups) merge_twins(twins, covered, judgement);
+    for (const auto& twins : groups) merge_twins(twins, above, judgement);
     return;
   }
   for (Seen& each : order) {
-    merge_twins(each.twins != nullptr ? std::span<OutputNode* const>(*each.twins) : std::span(&each.first, 1), covered,
+    merge_twins(each.twins != nullptr ? std::span<OutputNode* const>(*each.twins) : std::span(&each.first, 1), above,
                 judgement);
   }
 }
 
-// What the nodes above a node do to all that lies below them.
-struct Above {
-  bool deletes = false;
-  bool covers = false;  // A delete or a remove that meets no write covers all below it, twins and all.
-  bool replaces = false;
-  bool judges = true;  // Where the tree has no deletes, twins are only merged.
-};
-
-// Notes in `lost` each delete within the node that a remove would lose, and whether a write that a delete or remove
-// meets lies above it.
+// Notes in the judgement each delete within the node that a remove would lose, and each node both deleted and written.
 void settle_node(OutputNode& node, Above above, Judgement& judgement) {
-  const std::size_t lost_before = judgement.lost.size();
   above.deletes = above.deletes || node.deleted();
   above.covers = above.covers || (node.deleted() && !node.contradiction);
+  above.contradicts = above.contradicts || node.contradiction;
   above.replaces = above.replaces || node.operation == Operation::replace;
   for (Chain& chain : node.children()) {
     if (chain.empty()) continue;
@@ -318,15 +315,11 @@ void settle_node(OutputNode& node, Above above, Judgement& judgement) {
       chain.remove_if(std::not_fn(holds_value));
     }
     chain.reverse();
-    const bool judge_alone = above.judges && !above.covers;
-    if (judge_alone || second_of(chain) != nullptr)
-      merge_equals(chain, above.covers || !above.judges, judge_alone, judgement);
+    if (!above.only_merges() || second_of(chain) != nullptr) merge_equals(chain, above, judgement);
     if (above.replaces) drop_removes_within_replace(chain);
     if (schema.kind == Kind::leaf) continue;
     for (OutputNode& child : chain) settle_node(child, above, judgement);
   }
-  if (!node.contradiction) return;
-  for (LostDelete& each : std::span(judgement.lost).subspan(lost_before)) each.within_contradiction = true;
 }
 
 }  // namespace
@@ -399,7 +392,7 @@ bool OutputTree::add(const Write& write, std::span<const Level> hierarchy, bool 
     }
     node = &node_of_leaf(*node, index, path->value);
   }
-  if (write.source != nullptr) mark_operation(*node, *write.source, implied);
+  if (!implied && write.source != nullptr && is_deleted(*write.source)) mark_deleted(*node, *write.source);
   if (write.value == nullptr && path->target->kind == Kind::leaf) valueless_leaves_.emplace_back(path->target, stem_);
   return true;
 }
@@ -408,12 +401,6 @@ bool OutputTree::add(const Write& write, std::span<const Level> hierarchy, bool 
 OutputNode& OutputTree::node_of_leaf(OutputNode& parent, std::size_t index, const char* value) {
   OutputNode& leaf = leaf_for(parent, index, value);
   return index >= parent.schema->key_count ? leaf : parent;
-}
-
-// A delete that one above implies is not marked, but a remove asked there is noted, as the nearest of a lost delete.
-void OutputTree::mark_operation(OutputNode& node, const Node& source, bool implied) {
-  if (!implied && is_deleted(source)) return mark_deleted(node, source);
-  if (implied && info_of(source).given == Operation::remove) node.remove_within = &source;
 }
 
 // The node's line is that of its delete, as written: a VRF's may be written on its name.

@@ -49,7 +49,6 @@ struct OutputNode {
   Operation operation = Operation::merge;
   bool delete_asked = false;  // Asked as a delete, which fails where nothing is stored, even if written as a remove.
   bool named = false;         // A write named the node itself, not only something in it.
-  const Node* remove_within = nullptr;  // A remove asked of the node within the delete or remove of one above it.
 
   // Where the node is both deleted and written, of which no output could keep both: the lines of the delete or remove
   // that names it, and of the first write in it, in order.
@@ -124,7 +123,6 @@ class OutputTree {
   OutputNode& instance_for(OutputNode& parent, std::span<const std::size_t> steps, std::span<const Level> hierarchy);
   OutputNode& leaf_for(OutputNode& parent, std::size_t index, const char* value);
   OutputNode& node_of_leaf(OutputNode& parent, std::size_t index, const char* value);
-  void mark_operation(OutputNode& node, const Node& source, bool implied);
   void mark_deleted(OutputNode& node, const Node& source);
 
   Arena memory_;
