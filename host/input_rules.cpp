@@ -165,7 +165,7 @@ class InputChecker {
 
   // The library takes a deleted key for the delete of its entry, so the key stands for the entry's operation below it,
   // once it is held to the operation above it.
-  void take_deleted_key(const Node& entry, Context& context) {
+  void take_deleted_key(const Node& entry, Context& context) const {
     const Node* const key = key_carrying_delete(entry);
     if (key == nullptr || !is_deleted(*key)) return;
     if (verdicts_.edit() && is_written(entry, context)) check_beside_deleted_key(entry, *key);
@@ -178,7 +178,7 @@ class InputChecker {
     return !is_deleted(node) && (context.operation_above == nullptr || !is_deleted(*context.operation_above));
   }
 
-  void check_operation(const Node& node, const Context& context) {
+  void check_operation(const Node& node, const Context& context) const {
     const NodeInfo& info = info_of(node);
     if (info.given == Operation::unsupported) {
       reject(node, "the operation is not supported: it is none of merge, replace, delete and remove");
@@ -214,7 +214,7 @@ class InputChecker {
 
   // Below a delete or a replace, a child may only repeat it, or it would vanish in the output. The content of a
   // replace may say that it is merged. A delete below a remove is rejected with the output's lost deletes.
-  void check_operation_below(const Node& node, const Node& above) {
+  void check_operation_below(const Node& node, const Node& above) const {
     const Operation given = info_of(node).given;
     const Operation above_given = info_of(above).given;
     if (given == Operation::deleted && above_given == Operation::remove)
@@ -486,8 +486,6 @@ class InputChecker {
   Document& document_;
   Verdicts& verdicts_;
   std::unordered_set<std::string_view> warned_untranslated_;
-  std::vector<std::pair<const Node*, const Node*>>
-      nested_lost_deletes_;                // Each delete within a remove, and the remove.
   std::vector<const Node*> first_leaves_;  // Kept from one entry to the next, so that it is allocated once.
 };
 

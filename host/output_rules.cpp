@@ -324,6 +324,9 @@ class TwinsInInput {
   std::unordered_map<const Node*, std::vector<std::size_t>> above_;
 };
 
+// The reason that a delete is lost, at its line.
+std::string lost_to(const Node& remove) { return lost_below(Operation::deleted, Operation::remove, line_of(remove)); }
+
 // The lost deletes of the output, and those that the input nests in removes, which its twins may cover, or which
 // the output's may name with another remove. In an edit where a node is both deleted and written, the write is the
 // reason, and a nested one is not placed in the output.
@@ -335,12 +338,13 @@ std::vector<LostDelete> lost_deletes(const OutputTree& tree, const Verdicts& ver
   for (const LostDelete& each : lost) deletes.push_back(each.deleted);
   for (const auto& [deleted, remove] : nested) deletes.push_back(deleted);
   const TwinsInInput twins(verdicts.input().root(), deletes);
-  std::unordered_map<unsigned, std::size_t> by_line;
-  for (std::size_t i = 0; i < lost.size(); ++i) by_line.emplace(line_of(*lost[i].deleted), i);
-  for (const auto& [deleted, remove] : nested) {
-    if (twins.is_covered(*deleted) || tree.has_contradictions()) continue;
-    const auto [known, is_new] = by_line.try_emplace(line_of(*deleted), lost.size());
-    if (is_new) lost.push_back({deleted, remove, false});
+  if (!tree.has_contradictions()) {
+    std::unordered_set<unsigned> found;
+    for (const LostDelete& each : lost) found.insert(line_of(*each.deleted));
+    for (const auto& [deleted, remove] : nested) {
+      if (!twins.is_covered(*deleted) && found.insert(line_of(*deleted)).second)
+        lost.push_back({deleted, remove, false});
+    }
   }
   for (LostDelete& each : lost) each.remove = &twins.nearest_remove(*each.deleted, *each.remove);
   return lost;
@@ -356,10 +360,7 @@ void check_lost_deletes(const OutputTree& tree, Verdicts& verdicts) {
   if (verdicts.edit()) std::erase_if(lost, &LostDelete::within_contradiction);
   std::ranges::sort(lost, {}, &LostDelete::lines);
   if (verdicts.edit() && !lost.empty()) lost.resize(1);
-  for (const LostDelete& each : lost) {
-    verdicts.reject_in_edit(line_of(*each.deleted),
-                            lost_below(Operation::deleted, Operation::remove, line_of(*each.remove)));
-  }
+  for (const LostDelete& each : lost) verdicts.reject_in_edit(line_of(*each.deleted), lost_to(*each.remove));
 }
 
 // Exit 0 promises that the output asks for what the input asked. So each delete, remove or replace, whatever its
@@ -453,7 +454,7 @@ void check_nested_lost_deletes(const Verdicts& verdicts) {
   const auto& [deleted, remove] = *std::ranges::min_element(nested, {}, [](const auto& each) {
     return std::pair{line_of(*each.first), line_of(*each.second)};
   });
-  verdicts.reject(line_of(*deleted), lost_below(Operation::deleted, Operation::remove, line_of(*remove)));
+  verdicts.reject(line_of(*deleted), lost_to(*remove));
 }
 
 void check_output(const OutputTree& output, Verdicts& verdicts) {

@@ -270,7 +270,7 @@ void merge_equals(Chain& chain, const Above& above, Judgement& judgement) {
     OutputNode* first;
     std::pmr::vector<OutputNode*>* twins = nullptr;  // Once it has any, with itself first.
   };
-  std::pmr::deque<Seen> order(&memory);  // Each node that comes first, where they are judged alone too.
+  std::pmr::deque<Seen> order(&memory);  // Each node that comes first, in the chain's order.
   std::pmr::deque<std::pmr::vector<OutputNode*>> groups(&memory);
   std::pmr::unordered_map<std::string, Seen*> seen(static_cast<std::size_t>(std::ranges::distance(chain)), &memory);
   Chain later_twins(chain.get_allocator());
@@ -279,8 +279,8 @@ void merge_equals(Chain& chain, const Above& above, Judgement& judgement) {
     std::optional<std::string> key = identity(node);
     const auto [known, is_new] = key ? seen.try_emplace(std::move(*key)) : std::pair{seen.end(), true};
     if (is_new) {
-      Seen* const first = judge_alone ? &order.emplace_back(Seen{&node}) : nullptr;
-      if (known != seen.end()) known->second = first != nullptr ? first : &order.emplace_back(Seen{&node});
+      Seen& first = order.emplace_back(Seen{&node});
+      if (known != seen.end()) known->second = &first;
       ++before;
       continue;
     }
@@ -292,13 +292,12 @@ void merge_equals(Chain& chain, const Above& above, Judgement& judgement) {
     first.twins->push_back(&node);
     later_twins.splice_after(later_twins.before_begin(), chain, before);
   }
-  if (!judge_alone) {
-    for (const auto& twins : groups) merge_twins(twins, above, judgement);
-    return;
-  }
   for (Seen& each : order) {
-    merge_twins(each.twins != nullptr ? std::span<OutputNode* const>(*each.twins) : std::span(&each.first, 1), above,
-                judgement);
+    if (each.twins != nullptr) {
+      merge_twins(*each.twins, above, judgement);
+    } else if (judge_alone) {
+      merge_twins({&each.first, 1}, above, judgement);
+    }
   }
 }
 
